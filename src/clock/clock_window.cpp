@@ -1,0 +1,59 @@
+#include "clock/clock_window.h"
+
+#include "shell/registry.h"
+
+#include <QTime>
+
+using namespace numeric;
+
+namespace clockface {
+
+ClockWindow::ClockWindow(const shell::WindowDescription& description, const NumberLocale& locale)
+    : Form(description, locale),
+      Label1(label("Label1")), Label2(label("Label2")), Label3(label("Label3")), Timer1(timer("Timer1"))
+{
+    connect(this, &Form::Load, this, &ClockWindow::Form_Load);
+    connect(Timer1, &QTimer::timeout, this, &ClockWindow::Timer1_Timer);
+}
+
+// Three separate readings of the time of day, seconds first.
+void ClockWindow::Form_Load()
+{
+    const auto timeOfDay = [] { return shell::Registry::instance().timeOfDay(); };
+    setWindowTitle(QStringLiteral("Часики"));
+    writeNumber(*Label1, timeOfDay().second());
+    writeNumber(*Label2, timeOfDay().minute());
+    writeNumber(*Label3, timeOfDay().hour());
+    Timer1->start();
+    PadClockLabels();
+}
+
+// One second more, carried into the minutes and the hours; each value read
+// back from its label as it stands.
+void ClockWindow::Timer1_Timer()
+{
+    calculate(*Label1, [&] {
+        writeNumber(*Label1, add(numberIn(*Label1), 1));
+        if (numberIn(*Label1) > 59) {
+            Label1->setCaption(QStringLiteral("0"));
+            writeNumber(*Label2, add(numberIn(*Label2), 1));
+        }
+        if (numberIn(*Label2) > 59) {
+            Label2->setCaption(QStringLiteral("0"));
+            writeNumber(*Label3, add(numberIn(*Label3), 1));
+        }
+        if (numberIn(*Label3) > 23)
+            Label3->setCaption(QStringLiteral("0"));
+        PadClockLabels();
+    });
+}
+
+// At most one "0" in front of each label per call.
+void ClockWindow::PadClockLabels()
+{
+    for (shell::Label* label : {Label1, Label2, Label3})
+        if (label->caption().size() < 2)
+            label->setCaption(QStringLiteral("0") + label->caption());
+}
+
+}  // namespace clockface

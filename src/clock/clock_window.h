@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/form.h"
+
+namespace clockface {
+
+// The clock: reads the time of day once when it loads, then counts one
+// second per tick of Timer1 in its three labels (hours, minutes, seconds).
+class ClockWindow : public shell::Form {
+    Q_OBJECT
+public:
+    ClockWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
+
+private:
+    void Form_Load();
+    void Timer1_Timer();
+    void PadClockLabels();
+
+    shell::Label* Label1;  // seconds
+    shell::Label* Label2;  // minutes
+    shell::Label* Label3;  // hours
+    QTimer* Timer1;
+};
+
+}  // namespace clockface

@@ -1,0 +1,47 @@
+// Conversions between the text of a box and a double, in the user's locale,
+// and the checked arithmetic steps the calculation windows use.
+// Plain C++: no Qt here, so this builds and tests without a display.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace numeric {
+
+enum class FaultKind { NotANumber, Overflow, DivisionByZero, InvalidOperation };
+
+// The one failure of a conversion or an arithmetic step.
+class NumericFault : public std::exception {
+public:
+    explicit NumericFault(FaultKind kind) noexcept : kind_(kind) {}
+    FaultKind kind() const noexcept { return kind_; }
+    const char* what() const noexcept override;
+
+private:
+    FaultKind kind_;
+};
+
+// Separators of the user's locale, as UTF-8 strings (the Russian group
+// separator is a no-break space, two bytes).
+struct NumberLocale {
+    std::string decimalSeparator;
+    std::string groupSeparator;
+};
+
+// Reads a whole text as one number; throws NumericFault (NotANumber, Overflow).
+double TextToNumber(std::string_view utf8Text, const NumberLocale& locale);
+
+// Writes a finite double: 15 significant digits, no group separators.
+std::string NumberToText(double value, const NumberLocale& locale);
+
+// Checked arithmetic: each step tests the IEEE exception conditions of its
+// own result and throws NumericFault instead of handing on inf or NaN.
+double add(double a, double b);
+double subtract(double a, double b);
+double multiply(double a, double b);
+double divide(double a, double b);
+double power(double base, int exponent);
+double squareRoot(double x);
+
+}  // namespace numeric

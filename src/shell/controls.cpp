@@ -1,0 +1,206 @@
+#include "shell/controls.h"
+
+#include "shell/colors.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace shell {
+
+QFont fontFrom(const FontDescription& description)
+{
+    QFont font(description.face);
+    // Pixel sizes at 96 dpi, as the layouts were drawn; a scale factor then
+    // scales whole windows rather than only their texts.
+    font.setPixelSize(qMax(1, qRound(description.pointSize * 96.0 / 72.0)));
+    font.setBold(description.bold);
+    font.setItalic(description.italic);
+    font.setUnderline(description.underline);
+    font.setStrikeOut(description.strikethrough);
+    return font;
+}
+
+QRect pixelRect(const ControlDescription& control)
+{
+    return QRect(control.left / twipsPerPixel, control.top / twipsPerPixel,
+                 control.width / twipsPerPixel, control.height / twipsPerPixel);
+}
+
+void fillBackground(QWidget& widget, ColorWord color)
+{
+    widget.setAutoFillBackground(true);
+    if (color.isSystem()) {
+        widget.setBackgroundRole(systemColorRole(color.systemIndex()));
+        return;
+    }
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, resolveColor(color, palette));
+    widget.setPalette(palette);
+    widget.setBackgroundRole(QPalette::Window);
+}
+
+namespace {
+
+void placeControl(QWidget& widget, const ControlDescription& description)
+{
+    widget.setObjectName(description.name);
+    widget.setGeometry(pixelRect(description));
+    widget.setFont(fontFrom(description.font));
+}
+
+}  // namespace
+
+// ---- command button
+
+CommandButton::CommandButton(const ControlDescription& description, QWidget* parent)
+    : QPushButton(description.text, parent)
+{
+    placeControl(*this, description);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+}
+
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    painter.setClipRect(rect());
+    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                          option.palette, isEnabled(), caption, QPalette::ButtonText);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    // Outside a dialog Qt clicks a button on Space only.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- text box
+
+TextBox::TextBox(const ControlDescription& description, QWidget* parent)
+    : QLineEdit(description.text, parent), backColor_(description.backColor)
+{
+    placeControl(*this, description);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setEnabled(description.enabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    applyColors();
+    // Connected after the stored text is in, so building raises no Change.
+    connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+}
+
+void TextBox::write(const QString& text)
+{
+    if (text == this->text())
+        return;
+    setText(text);
+}
+
+void TextBox::applyColors()
+{
+    QPalette palette = this->palette();
+    const QColor back = resolveColor(backColor_, QApplication::palette());
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, back);
+    setPalette(palette);
+}
+
+bool TextBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColors();
+    return QLineEdit::event(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (releaseEndsDoubleClick_) {
+        releaseEndsDoubleClick_ = false;
+        return;
+    }
+    if (rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    releaseEndsDoubleClick_ = true;
+    emit DblClick();
+}
+
+// ---- label
+
+Label::Label(const ControlDescription& description, QWidget* parent)
+    : QLabel(parent)
+{
+    placeControl(*this, description);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment((description.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    setIndent(0);
+    setMargin(0);
+    if (description.singleBorder) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+    setFocusPolicy(Qt::NoFocus);
+    setForegroundRole(QPalette::ButtonText);
+    fillBackground(*this, description.backColor);
+    setAttribute(Qt::WA_NoMousePropagation);
+    setText(description.text);
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+// ---- image
+
+Image::Image(const ControlDescription& description, QWidget* parent)
+    : QLabel(parent)
+{
+    placeControl(*this, description);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+    setPixmap(QPixmap(description.picture));
+}
+
+void Image::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+}  // namespace shell

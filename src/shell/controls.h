@@ -1,0 +1,93 @@
+// The control kinds a window is built from: command button, text box,
+// label, image (timers are plain QTimers). Each is a Qt widget whose
+// objectName is the control's name; the signals are the events handlers
+// bind to, named as the events are.
+#pragma once
+
+#include "shell/description.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace shell {
+
+QFont fontFrom(const FontDescription& font);
+QRect pixelRect(const ControlDescription& control);
+
+// A standard push button whose caption breaks between words onto further
+// lines when it is wider than the button. Space and Enter click it.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    CommandButton(const ControlDescription& description, QWidget* parent);
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A one-line box. A mouse click is a Click on its release; a double click
+// is the Click of its first click, then DblClick. Change is raised inside
+// every write or edit that makes the text different.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    TextBox(const ControlDescription& description, QWidget* parent);
+
+    // Replaces the text; an equal text is left alone and raises no Change.
+    void write(const QString& text);
+
+signals:
+    void Click();
+    void DblClick();
+    void Change();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void applyColors();
+    ColorWord backColor_;
+    bool releaseEndsDoubleClick_ = false;
+};
+
+// Plain text on its own background, wrapped at its width and cut off at
+// its height; leading blanks show. It takes every click it gets, so a
+// click never reaches a control beneath it.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    Label(const ControlDescription& description, QWidget* parent);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A picture at its own size from the top left corner, cut off at the edges.
+class Image : public QLabel {
+    Q_OBJECT
+public:
+    Image(const ControlDescription& description, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// Fills a widget with a colour word: system colours through the palette
+// role that stands for them, so that they follow the palette when drawn.
+void fillBackground(QWidget& widget, ColorWord color);
+
+}  // namespace shell

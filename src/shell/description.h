@@ -1,0 +1,74 @@
+// A window's stored description: the layout data read from resources, in
+// the units of the layouts (twips, colour words, point sizes).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+namespace shell {
+
+// A colour word: &H00BBGGRR& is a fixed colour, &H800000nn& system colour nn.
+struct ColorWord {
+    quint32 word = 0x8000000F;
+    bool isSystem() const { return (word & 0x80000000u) != 0; }
+    int systemIndex() const { return int(word & 0xFFu); }
+    static ColorWord parse(const QString& text);  // throws std::invalid_argument
+};
+
+struct FontDescription {
+    QString face = QStringLiteral("MS Sans Serif");
+    double pointSize = 8.25;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    int charset = 0;
+};
+
+enum class ControlKind { Button, TextBox, Label, Timer, Image };
+
+struct ControlDescription {
+    QString name;
+    ControlKind kind = ControlKind::Label;
+    int left = 0, top = 0, width = 0, height = 0;  // twips
+    QString text;                                  // caption or text
+    FontDescription font;                          // already resolved to the window's when not stored
+    bool hasBackColor = false;
+    ColorWord backColor;
+    int tabIndex = -1;                             // buttons and text boxes
+    bool enabled = true;                           // text boxes and timers
+    bool centred = false;                          // labels
+    bool singleBorder = false;                     // labels
+    int interval = 0;                              // timers, ms
+    QString picture;                               // images
+};
+
+struct WindowDescription {
+    QString name;
+    QString caption;
+    int left = 0, top = 0, width = 0, height = 0;  // twips, client area
+    ColorWord backColor;
+    QString icon;
+    bool minMaxButtons = false;
+    bool manualPosition = true;
+    FontDescription font;
+    std::vector<ControlDescription> controls;      // stacking order, top first within each group
+};
+
+class DescriptionError : public std::runtime_error {
+public:
+    DescriptionError(const QString& file, const QString& fault);
+    QString file;
+    QString fault;
+};
+
+// Reads and checks :/windows/NAME.json. Throws DescriptionError naming the
+// file and what is wrong with it.
+WindowDescription loadDescription(const QString& windowName);
+WindowDescription parseDescription(const QByteArray& json, const QString& file);
+
+inline constexpr int twipsPerPixel = 15;
+
+}  // namespace shell

@@ -1,0 +1,84 @@
+// A loaded window: a top-level widget built from its stored description,
+// whose objectName is its registry name and whose children are its controls.
+// Computing windows derive from it and bind their handlers in their
+// constructors, after the controls hold their stored texts.
+#pragma once
+
+#include "numeric/number_text.h"
+#include "shell/controls.h"
+#include "shell/description.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace shell {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(const WindowDescription& description, const numeric::NumberLocale& locale);
+
+    QString name() const { return name_; }
+
+    // The window's control of that name and kind; the description guarantees it.
+    template <class Control>
+    Control* control(const char* name) const
+    {
+        auto* found = findChild<Control*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT_X(found, "Form::control", name);
+        return found;
+    }
+    TextBox* textBox(const char* name) const { return control<TextBox>(name); }
+    Label* label(const char* name) const { return control<Label>(name); }
+    CommandButton* button(const char* name) const { return control<CommandButton>(name); }
+    QTimer* timer(const char* name) const { return control<QTimer>(name); }
+
+signals:
+    // The window's Load event: raised once it is built, before the operation
+    // that loaded it takes effect.
+    void Load();
+    // The close box, the system menu's close or the close key.
+    void closeRequested();
+    // A handler stopped on a NumericFault; the notice is shown at `box`.
+    void faultShown(QWidget* box, numeric::FaultKind kind);
+
+protected:
+    // The conversions at the edge between a control's text and a number.
+    // A text that does not convert stops the handler with the fault shown
+    // at that control.
+    double numberIn(const TextBox& box) const;
+    double numberIn(const Label& label) const;
+    void writeNumber(TextBox& box, double value) const;
+    void writeNumber(Label& label, double value) const;
+
+    // Runs a handler's steps. A NumericFault stops them: a conversion fault
+    // is shown at the control it came from, an arithmetic fault at
+    // `resultControl`, the one the handler would have written.
+    template <class Steps>
+    void calculate(QWidget& resultControl, Steps&& steps)
+    {
+        try {
+            steps();
+        } catch (const InputFault& fault) {
+            reportFault(*fault.control, fault.fault);
+        } catch (const numeric::NumericFault& fault) {
+            reportFault(resultControl, fault);
+        }
+    }
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct InputFault {
+        QWidget* control;
+        numeric::NumericFault fault;
+    };
+    double convert(QWidget& control, const QString& text) const;
+    void reportFault(QWidget& control, const numeric::NumericFault& fault);
+    void buildControls(const WindowDescription& description);
+
+    QString name_;
+    const numeric::NumberLocale& locale_;
+};
+
+}  // namespace shell

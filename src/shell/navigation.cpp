@@ -1,0 +1,74 @@
+#include "shell/navigation.h"
+
+#include "shell/form.h"
+#include "shell/registry.h"
+
+namespace shell {
+
+namespace {
+constexpr auto Show = WindowOperation::Show;
+constexpr auto Hide = WindowOperation::Hide;
+constexpr auto Minimise = WindowOperation::Minimise;
+constexpr auto Unload = WindowOperation::Unload;
+}  // namespace
+
+const std::vector<NavigationRow>& navigationTable()
+{
+    static const std::vector<NavigationRow> rows = {
+        {1, "yfxfkj", "Command1", "Command1_Click", {{Show, "Ukfdyfz"}, {Hide, "yfxfkj"}, {Show, "Xfcbrb"}}},
+        {2, "yfxfkj", "Command2", "Command2_Click", {{Hide, "yfxfkj"}}},
+        {3, "Ukfdyfz", "Command1", "Command1_Click", {{Show, "frm1"}, {Hide, "Ukfdyfz"}}},
+        {4, "Ukfdyfz", "Command2", "Command2_Click", {{Show, "Ur"}, {Hide, "Ukfdyfz"}}},
+        {5, "Ukfdyfz", "Command3", "Command3_Click", {{Show, "Calc"}, {Hide, "Ukfdyfz"}}},
+        {6, "Ukfdyfz", "Command4", "Command4_Click", {{Show, "Form2"}, {Hide, "Ukfdyfz"}}},
+        {7, "Ukfdyfz", "Help", "Help_Click", {{Show, "Tipboard"}, {Hide, "Ukfdyfz"}}},
+        {8, "Ukfdyfz", "Command5", "Command5_Click", {{Hide, "Ukfdyfz"}, {Show, "Games"}}},
+        {9, "Ukfdyfz", "Command6", "Command6_Click",
+         {{Hide, "Ukfdyfz"}, {Show, "Games"}, {Hide, "Xfcbrb"}, {Unload, "yfxfkj"}}},
+        {10, "Calc", "Forrm2", "Forrm2_Click", {{Minimise, "Calc"}, {Show, "Ukfdyfz"}}},
+        {11, "Ur", "Forrm2", "Forrm2_Click", {{Show, "Ukfdyfz"}, {Hide, "Ur"}}},
+        {12, "frm1", "Command1", "Command1_Click", {{Hide, "frm1"}, {Show, "Ukfdyfz"}}},
+        {13, "Tipboard", "Command1", "Command1_Click", {{Hide, "Tipboard"}, {Show, "Ukfdyfz"}}},
+        {14, "Tipboard", "Help1", "Help1_Click", {{Show, "Help11"}}},
+        {15, "Form2", "Command1", "Command1_Click", {{Hide, "Form2"}, {Show, "Form1"}}},
+        {16, "Form2", "Command2", "Command2_Click", {{Hide, "Form2"}, {Show, "Form3"}}},
+        {17, "Form2", "Command3", "Command3_Click", {{Hide, "Form2"}, {Show, "Form4"}}},
+        {18, "Form2", "Command4", "Command4_Click", {{Hide, "Form2"}, {Show, "Ukfdyfz"}}},
+        {19, "Form1", "Command1", "Command1_Click", {{Hide, "Form1"}, {Show, "Ukfdyfz"}}},
+        {20, "Form1", "Command2", "Command2_Click", {{Hide, "Form1"}, {Show, "Form2"}}},
+        {21, "Form3", "Command1", "Command1_Click", {{Hide, "Form3"}, {Show, "Ukfdyfz"}}},
+        {22, "Form3", "Command2", "Command2_Click", {{Show, "Form2"}, {Hide, "Form3"}}},
+        {23, "Form4", "Command1", "Command1_Click", {{Hide, "Form4"}, {Show, "Ukfdyfz"}}},
+        {24, "Form4", "Command2", "Command2_Click", {{Hide, "Form4"}, {Show, "Form2"}}},
+        {25, "Games", "Label2", "Label2_Click", {{Hide, "Games"}}},
+    };
+    return rows;
+}
+
+void perform(const NavigationRow& row, Registry& registry)
+{
+    for (const auto& action : row.actions) {
+        const QString window = QLatin1String(action.window);
+        switch (action.operation) {
+        case WindowOperation::Show: registry.show(window); break;
+        case WindowOperation::Hide: registry.hide(window); break;
+        case WindowOperation::Minimise: registry.minimise(window); break;
+        case WindowOperation::Unload: registry.unload(window); break;
+        }
+    }
+}
+
+void bindNavigation(Form& form, Registry& registry)
+{
+    for (const auto& row : navigationTable()) {
+        if (form.name() != QLatin1String(row.window))
+            continue;
+        const auto run = [&registry, &row] { perform(row, registry); };
+        if (auto* button = form.findChild<CommandButton*>(QLatin1String(row.control)))
+            QObject::connect(button, &CommandButton::Click, &form, run);
+        else
+            QObject::connect(form.label(row.control), &Label::Click, &form, run);
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,36 @@
+// The moves between windows: every handler whose actions only show, hide,
+// minimise or unload windows, as one table of rows.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace shell {
+
+class Form;
+class Registry;
+
+enum class WindowOperation { Show, Hide, Minimise, Unload };
+
+struct WindowAction {
+    WindowOperation operation;
+    const char* window;
+};
+
+struct NavigationRow {
+    int row;
+    const char* window;
+    const char* control;   // a command button, or a label
+    const char* handler;   // its event handler's name
+    std::vector<WindowAction> actions;  // in this order
+};
+
+const std::vector<NavigationRow>& navigationTable();
+
+// Binds the rows of this window to its controls' Click events.
+void bindNavigation(Form& form, Registry& registry);
+
+void perform(const NavigationRow& row, Registry& registry);
+
+}  // namespace shell

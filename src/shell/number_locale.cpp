@@ -1,0 +1,10 @@
+#include "shell/number_locale.h"
+
+namespace shell {
+
+numeric::NumberLocale numberLocaleFrom(const QLocale& locale)
+{
+    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+}  // namespace shell

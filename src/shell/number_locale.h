@@ -1,0 +1,12 @@
+#pragma once
+
+#include "numeric/number_text.h"
+
+#include <QLocale>
+
+namespace shell {
+
+// The separators the number conversions use, taken from a Qt locale.
+numeric::NumberLocale numberLocaleFrom(const QLocale& locale);
+
+}  // namespace shell

@@ -1,0 +1,150 @@
+#include "shell/registry.h"
+
+#include "shell/form.h"
+#include "shell/navigation.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace shell {
+
+Registry& Registry::instance()
+{
+    static Registry registry;
+    return registry;
+}
+
+void Registry::define(const QList<QPair<QString, Builder>>& windows)
+{
+    unloadAll();
+    entries_.clear();
+    order_.clear();
+    for (const auto& [name, build] : windows) {
+        entries_.insert(name, Entry{loadDescription(name), build, nullptr});
+        order_.append(name);
+    }
+}
+
+Registry::Entry& Registry::entry(const QString& name)
+{
+    auto it = entries_.find(name);
+    Q_ASSERT_X(it != entries_.end(), "Registry", qPrintable(name));
+    return *it;
+}
+
+const Registry::Entry& Registry::entry(const QString& name) const
+{
+    auto it = entries_.find(name);
+    Q_ASSERT_X(it != entries_.end(), "Registry", qPrintable(name));
+    return *it;
+}
+
+const WindowDescription& Registry::description(const QString& name) const
+{
+    return entry(name).description;
+}
+
+Form* Registry::loaded(const QString& name) const
+{
+    const auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : it->form.data();
+}
+
+Form& Registry::reference(const QString& name)
+{
+    Entry& window = entry(name);
+    if (window.form)
+        return *window.form;
+
+    Form* form = window.build ? window.build(window.description, locale_)
+                              : new Form(window.description, locale_);
+    window.form = form;
+    bindNavigation(*form, *this);
+    connect(form, &Form::closeRequested, this, [this, name] { unload(name); });
+    connect(form, &Form::faultShown, this, [this, name](QWidget* control, numeric::FaultKind kind) {
+        emit faultShown(name, control->objectName(), kind);
+    });
+    emit loadedWindow(name);
+    emit form->Load();
+    return *form;
+}
+
+void Registry::show(const QString& name)
+{
+    Form& form = reference(name);
+    if (!form.isVisible()) {
+        form.show();  // a minimised window is shown minimised
+        form.raise();
+        form.activateWindow();
+    }
+    scheduleEndCheck();
+}
+
+void Registry::hide(const QString& name)
+{
+    reference(name).hide();
+    scheduleEndCheck();
+}
+
+void Registry::minimise(const QString& name)
+{
+    Form& form = reference(name);
+    form.setWindowState((form.windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+    scheduleEndCheck();
+}
+
+void Registry::setCaption(const QString& name, const QString& caption)
+{
+    reference(name).setWindowTitle(caption);
+}
+
+void Registry::unload(const QString& name)
+{
+    Entry& window = entry(name);
+    if (!window.form)
+        return;
+    Form* form = window.form;
+    window.form = nullptr;
+    // The window may be unloaded from inside one of its own events (its
+    // close box), so it is destroyed once that event is done; until then it
+    // is hidden, nameless, deaf and its timers are stopped.
+    for (auto* timer : form->findChildren<QTimer*>())
+        timer->stop();
+    form->disconnect(this);
+    form->hide();
+    form->setObjectName(QString());
+    form->setEnabled(false);
+    form->deleteLater();
+    emit unloadedWindow(name);
+    scheduleEndCheck();
+}
+
+void Registry::unloadAll()
+{
+    for (const auto& name : order_)
+        unload(name);
+}
+
+void Registry::scheduleEndCheck()
+{
+    if (endCheckPending_)
+        return;
+    endCheckPending_ = true;
+    QTimer::singleShot(0, this, &Registry::endIfNothingVisible);
+}
+
+void Registry::endIfNothingVisible()
+{
+    endCheckPending_ = false;
+    for (const auto& window : std::as_const(entries_))
+        if (window.form && window.form->isVisible())
+            return;
+    if (endOfSystem_) {
+        endOfSystem_();
+        return;
+    }
+    unloadAll();
+    QCoreApplication::quit();
+}
+
+}  // namespace shell

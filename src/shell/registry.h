@@ -1,0 +1,85 @@
+// The registry of the thirteen windows, the one piece of shared state: each
+// window by name, its description, whether it is loaded, and the window
+// operations Show, Hide, Minimise, Set caption and Unload.
+#pragma once
+
+#include "numeric/number_text.h"
+#include "shell/description.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+
+namespace shell {
+
+class Form;
+
+class Registry : public QObject {
+    Q_OBJECT
+public:
+    // Builds a window from its description; the plain Form where a window
+    // computes nothing.
+    using Builder = std::function<Form*(const WindowDescription&, const numeric::NumberLocale&)>;
+
+    static Registry& instance();
+
+    // Defines the set of windows. Reads every description, so that a broken
+    // one is found at start-up; throws DescriptionError.
+    void define(const QList<QPair<QString, Builder>>& windows);
+    QStringList names() const { return order_; }
+    const WindowDescription& description(const QString& name) const;
+
+    void setNumberLocale(const numeric::NumberLocale& locale) { locale_ = locale; }
+    const numeric::NumberLocale& numberLocale() const { return locale_; }
+
+    // The window operations; each of the first four loads the window first.
+    void show(const QString& name);
+    void hide(const QString& name);
+    void minimise(const QString& name);
+    void setCaption(const QString& name, const QString& caption);
+    void unload(const QString& name);
+
+    // The live window, or null when it is not loaded.
+    Form* loaded(const QString& name) const;
+    // Loads the window when it is not loaded, and gives it.
+    Form& reference(const QString& name);
+
+    void unloadAll();
+
+    // What happens when, after an event, no window is visible any more (a
+    // minimised one counts as visible). Quits the application by default.
+    void setEndOfSystem(std::function<void()> end) { endOfSystem_ = std::move(end); }
+
+    // Where the clock reads the time of day: the system's by default.
+    void setTimeOfDay(std::function<QTime()> source) { timeOfDay_ = std::move(source); }
+    QTime timeOfDay() const { return timeOfDay_ ? timeOfDay_() : QTime::currentTime(); }
+
+signals:
+    void loadedWindow(const QString& name);
+    void unloadedWindow(const QString& name);
+    void faultShown(const QString& window, const QString& control, numeric::FaultKind kind);
+
+private:
+    struct Entry {
+        WindowDescription description;
+        Builder build;
+        QPointer<Form> form;
+    };
+    Entry& entry(const QString& name);
+    const Entry& entry(const QString& name) const;
+    void scheduleEndCheck();
+    void endIfNothingVisible();
+
+    QHash<QString, Entry> entries_;
+    QStringList order_;
+    numeric::NumberLocale locale_{".", ","};
+    std::function<void()> endOfSystem_;
+    std::function<QTime()> timeOfDay_;
+    bool endCheckPending_ = false;
+};
+
+}  // namespace shell

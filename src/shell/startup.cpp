@@ -1,0 +1,115 @@
+#include "shell/startup.h"
+
+#include "clock/clock_window.h"
+#include "shell/form.h"
+#include "shell/number_locale.h"
+#include "shell/registry.h"
+#include "tools/area_windows.h"
+#include "tools/calculator_window.h"
+#include "tools/pythagoras_window.h"
+#include "tools/quadratic_window.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <clocale>
+#include <cstdio>
+
+static void initialiseResources()
+{
+    // The resources live in a static library: they must be registered by hand.
+    Q_INIT_RESOURCE(schoolmath);
+}
+
+namespace shell {
+
+namespace {
+
+// The faces the layouts name are not on a free desktop; each maps to a free
+// face with Cyrillic and close metrics.
+void substituteFonts()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"),
+                               {QStringLiteral("VL PGothic"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("DejaVu Sans")});
+}
+
+void installQtTranslation()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+template <class Window>
+Registry::Builder builder()
+{
+    return [](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
+        return new Window(description, locale);
+    };
+}
+
+QList<QPair<QString, Registry::Builder>> thirteenWindows()
+{
+    return {
+        {QStringLiteral("yfxfkj"), nullptr},
+        {QStringLiteral("Ukfdyfz"), nullptr},
+        {QStringLiteral("frm1"), builder<tools::PythagorasWindow>()},
+        {QStringLiteral("Ur"), builder<tools::QuadraticWindow>()},
+        {QStringLiteral("Calc"), builder<tools::CalculatorWindow>()},
+        {QStringLiteral("Form2"), nullptr},
+        {QStringLiteral("Form1"), builder<tools::TriangleWindow>()},
+        {QStringLiteral("Form3"), builder<tools::RectangleWindow>()},
+        {QStringLiteral("Form4"), builder<tools::TrapezoidWindow>()},
+        {QStringLiteral("Tipboard"), nullptr},
+        {QStringLiteral("Help11"), nullptr},
+        {QStringLiteral("Games"), nullptr},
+        {QStringLiteral("Xfcbrb"), builder<clockface::ClockWindow>()},
+    };
+}
+
+}  // namespace
+
+bool prepare()
+{
+    initialiseResources();
+    // Qt sets the C locale from the environment; the number conversions do
+    // not use it, and nothing else should see a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
+    substituteFonts();
+    installQtTranslation();
+
+    Registry& registry = Registry::instance();
+    registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
+    try {
+        registry.define(thirteenWindows());
+    } catch (const DescriptionError& error) {
+        const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
+        std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, QStringLiteral("schoolmath"), message);
+        return false;
+    }
+    return true;
+}
+
+bool start()
+{
+    if (!prepare())
+        return false;
+    Registry::instance().show(QStringLiteral("yfxfkj"));
+    return true;
+}
+
+}  // namespace shell

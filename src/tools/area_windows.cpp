@@ -1,0 +1,53 @@
+#include "tools/area_windows.h"
+
+using namespace numeric;
+
+namespace tools {
+
+TriangleWindow::TriangleWindow(const shell::WindowDescription& description, const NumberLocale& locale)
+    : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C"))
+{
+    connect(C, &shell::TextBox::DblClick, this, &TriangleWindow::C_DblClick);
+}
+
+void TriangleWindow::C_DblClick()
+{
+    calculate(*C, [&] {
+        const double halfBase = multiply(numberIn(*A), 0.5);
+        writeNumber(*C, multiply(halfBase, numberIn(*B)));
+    });
+}
+
+RectangleWindow::RectangleWindow(const shell::WindowDescription& description, const NumberLocale& locale)
+    : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C"))
+{
+    connect(C, &shell::TextBox::Change, this, &RectangleWindow::C_Change);
+}
+
+void RectangleWindow::C_Change()
+{
+    calculate(*C, [&] {
+        const double a = numberIn(*A);
+        const double b = numberIn(*B);
+        writeNumber(*C, multiply(a, b));
+    });
+}
+
+TrapezoidWindow::TrapezoidWindow(const shell::WindowDescription& description, const NumberLocale& locale)
+    : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C")), CC(textBox("CC"))
+{
+    connect(CC, &shell::TextBox::DblClick, this, &TrapezoidWindow::CC_DblClick);
+}
+
+// Reads B, then A, then C.
+void TrapezoidWindow::CC_DblClick()
+{
+    calculate(*CC, [&] {
+        const double b = numberIn(*B);
+        const double a = numberIn(*A);
+        const double halfSum = multiply(add(a, b), 0.5);
+        writeNumber(*CC, multiply(halfSum, numberIn(*C)));
+    });
+}
+
+}  // namespace tools

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "shell/form.h"
+
+namespace tools {
+
+// The triangle: a × 0.5 × b on a double click in C.
+class TriangleWindow : public shell::Form {
+    Q_OBJECT
+public:
+    TriangleWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
+
+private:
+    void C_DblClick();
+
+    shell::TextBox* A;
+    shell::TextBox* B;
+    shell::TextBox* C;
+};
+
+// The rectangle: a × b whenever the text of C changes. Its own write raises
+// Change once more inside itself; that run writes the same text and stops.
+class RectangleWindow : public shell::Form {
+    Q_OBJECT
+public:
+    RectangleWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
+
+private:
+    void C_Change();
+
+    shell::TextBox* A;
+    shell::TextBox* B;
+    shell::TextBox* C;
+};
+
+// The trapezoid: (a + b) / 2 × c on a double click in CC.
+class TrapezoidWindow : public shell::Form {
+    Q_OBJECT
+public:
+    TrapezoidWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
+
+private:
+    void CC_DblClick();
+
+    shell::TextBox* A;
+    shell::TextBox* B;
+    shell::TextBox* C;
+    shell::TextBox* CC;
+};
+
+}  // namespace tools

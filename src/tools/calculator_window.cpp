@@ -1,0 +1,66 @@
+#include "tools/calculator_window.h"
+
+using namespace numeric;
+
+namespace tools {
+
+CalculatorWindow::CalculatorWindow(const shell::WindowDescription& description, const NumberLocale& locale)
+    : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C"))
+{
+    connect(button("cmdP"), &shell::CommandButton::Click, this, &CalculatorWindow::cmdP_Click);
+    connect(button("cmdM"), &shell::CommandButton::Click, this, &CalculatorWindow::cmdM_Click);
+    connect(button("cmdU"), &shell::CommandButton::Click, this, &CalculatorWindow::cmdU_Click);
+    connect(button("cmdD"), &shell::CommandButton::Click, this, &CalculatorWindow::cmdD_Click);
+    connect(button("crh"), &shell::CommandButton::Click, this, &CalculatorWindow::crh_Click);
+    connect(button("Clear"), &shell::CommandButton::Click, this, &CalculatorWindow::Clear_Click);
+}
+
+// The sum reads B before A.
+void CalculatorWindow::cmdP_Click()
+{
+    calculate(*C, [&] {
+        const double b = numberIn(*B);
+        const double a = numberIn(*A);
+        writeNumber(*C, add(a, b));
+    });
+}
+
+void CalculatorWindow::cmdM_Click()
+{
+    writeResult(subtract);
+}
+
+void CalculatorWindow::cmdU_Click()
+{
+    writeResult(multiply);
+}
+
+void CalculatorWindow::cmdD_Click()
+{
+    writeResult(divide);
+}
+
+// The root of A alone; B plays no part.
+void CalculatorWindow::crh_Click()
+{
+    calculate(*C, [&] { writeNumber(*C, squareRoot(numberIn(*A))); });
+}
+
+void CalculatorWindow::Clear_Click()
+{
+    A->write(QString());
+    B->write(QString());
+    C->write(QString());
+}
+
+// a (operation) b, reading A before B.
+void CalculatorWindow::writeResult(double (*operation)(double, double))
+{
+    calculate(*C, [&] {
+        const double a = numberIn(*A);
+        const double b = numberIn(*B);
+        writeNumber(*C, operation(a, b));
+    });
+}
+
+}  // namespace tools

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/form.h"
+
+namespace tools {
+
+// The quadratic equation window: the discriminant on a click in D, a root
+// on a double click in either result box.
+class QuadraticWindow : public shell::Form {
+    Q_OBJECT
+public:
+    QuadraticWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
+
+private:
+    void D_Click();
+    void Resh_DblClick();
+    void Reshh_DblClick();
+    void writeRoot(shell::TextBox& result, double signOfRoot);
+
+    shell::TextBox* A;
+    shell::TextBox* B;
+    shell::TextBox* C;
+    shell::TextBox* D;
+    shell::TextBox* Resh;
+    shell::TextBox* Reshh;
+};
+
+}  // namespace tools
