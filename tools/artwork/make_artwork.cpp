@@ -1,0 +1,770 @@
+// Draws the program's icons and pictures into a resources folder.
+//
+//   make_artwork <resources-dir>
+//
+// Everything is computed from fixed numbers: no clock, no system random
+// source, so a rerun rewrites byte-identical files and a diff of the
+// committed images means the drawing code changed.
+
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Deterministic randomness: SplitMix64, used both as a stream generator and as
+// a hash for the noise lattice.
+
+std::uint64_t mix64(std::uint64_t z)
+{
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+class SplitMix
+{
+public:
+    explicit SplitMix(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() { return mix64(state_++ * 0x9E3779B97F4A7C15ull); }
+    // Uniform in [0, 1).
+    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+
+private:
+    std::uint64_t state_;
+};
+
+// ---------------------------------------------------------------------------
+// Palettes and quantisation.
+
+using Palette = std::vector<QRgb>;
+
+// The classic 16 colours of the VGA text modes.
+Palette vgaPalette()
+{
+    return {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+            0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+            0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+}
+
+// For icons with a see-through surround: one slot goes to transparency, so
+// dark teal, which none of those icons uses, gives up its place to keep the
+// table at 16 entries.
+Palette vgaPaletteWithTransparency()
+{
+    Palette p{0x00000000};
+    for (QRgb c : vgaPalette())
+        if (c != 0xFF008080)
+            p.push_back(c);
+    return p;
+}
+
+namespace vga {
+constexpr QRgb black = 0xFF000000, maroon = 0xFF800000, green = 0xFF008000,
+               olive = 0xFF808000, navy = 0xFF000080, silver = 0xFFC0C0C0,
+               gray = 0xFF808080, red = 0xFFFF0000, lime = 0xFF00FF00,
+               yellow = 0xFFFFFF00, white = 0xFFFFFFFF;
+}
+
+// Perceptually weighted distance; good enough to pick among a few hundred
+// entries without odd hue jumps.
+int colourDistance(int r1, int g1, int b1, QRgb c)
+{
+    const int dr = r1 - qRed(c), dg = g1 - qGreen(c), db = b1 - qBlue(c);
+    return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
+int nearestIndex(const Palette &palette, int r, int g, int b)
+{
+    int best = -1, bestDistance = 0;
+    for (int i = 0; i < int(palette.size()); ++i) {
+        if (qAlpha(palette[i]) < 128)
+            continue;
+        const int d = colourDistance(r, g, b, palette[i]);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+int transparentIndex(const Palette &palette)
+{
+    for (int i = 0; i < int(palette.size()); ++i)
+        if (qAlpha(palette[i]) < 128)
+            return i;
+    return -1;
+}
+
+// Maps every pixel to its nearest palette entry; pixels less than half opaque
+// take the transparent entry.
+QImage quantise(const QImage &source, const Palette &palette)
+{
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    QImage out(argb.size(), QImage::Format_Indexed8);
+    out.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
+    const int clear = transparentIndex(palette);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = in[x];
+            if (clear >= 0 && qAlpha(c) < 128) {
+                dst[x] = uchar(clear);
+                continue;
+            }
+            dst[x] = uchar(nearestIndex(palette, qRed(c), qGreen(c), qBlue(c)));
+        }
+    }
+    return out;
+}
+
+// Median cut over the opaque pixels: an adaptive table of at most `maxColours`
+// entries. Images that already use few enough colours keep them exactly.
+Palette medianCutPalette(const QImage &source, int maxColours)
+{
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    std::vector<QRgb> pixels;
+    pixels.reserve(std::size_t(argb.width()) * std::size_t(argb.height()));
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            pixels.push_back(argb.pixel(x, y) | 0xFF000000);
+
+    std::vector<QRgb> unique = pixels;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    if (int(unique.size()) <= maxColours)
+        return Palette(unique.begin(), unique.end());
+
+    using Channel = int (*)(QRgb);
+    const std::array<Channel, 3> channels{[](QRgb c) { return qRed(c); },
+                                          [](QRgb c) { return qGreen(c); },
+                                          [](QRgb c) { return qBlue(c); }};
+    struct Box
+    {
+        std::size_t begin, end;
+    };
+    auto widest = [&](const Box &box, int &channelOut) {
+        int bestRange = -1;
+        for (int ch = 0; ch < 3; ++ch) {
+            int lo = 255, hi = 0;
+            for (std::size_t i = box.begin; i < box.end; ++i) {
+                lo = std::min(lo, channels[ch](pixels[i]));
+                hi = std::max(hi, channels[ch](pixels[i]));
+            }
+            if (hi - lo > bestRange) {
+                bestRange = hi - lo;
+                channelOut = ch;
+            }
+        }
+        return bestRange;
+    };
+
+    std::vector<Box> boxes{{0, pixels.size()}};
+    while (int(boxes.size()) < maxColours) {
+        // Split the box whose widest channel range, weighted by its pixel
+        // count, is largest: big smooth areas get the finer steps.
+        int chosen = -1, chosenChannel = 0;
+        double chosenScore = 0;
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            int ch = 0;
+            const int range = widest(boxes[i], ch);
+            const double score = double(range) * std::sqrt(double(boxes[i].end - boxes[i].begin));
+            if (range > 0 && score > chosenScore) {
+                chosen = i;
+                chosenChannel = ch;
+                chosenScore = score;
+            }
+        }
+        if (chosen < 0)
+            break;
+        Box box = boxes[std::size_t(chosen)];
+        const Channel key = channels[std::size_t(chosenChannel)];
+        std::sort(pixels.begin() + std::ptrdiff_t(box.begin), pixels.begin() + std::ptrdiff_t(box.end),
+                  [key](QRgb a, QRgb b) { return key(a) != key(b) ? key(a) < key(b) : a < b; });
+        std::size_t mid = box.begin + (box.end - box.begin) / 2;
+        // Keep equal values in one box so the split is a real one.
+        while (mid > box.begin + 1 && key(pixels[mid - 1]) == key(pixels[mid]))
+            --mid;
+        if (key(pixels[mid - 1]) == key(pixels[mid]))
+            while (mid < box.end - 1 && key(pixels[mid - 1]) == key(pixels[mid]))
+                ++mid;
+        boxes[std::size_t(chosen)] = {box.begin, mid};
+        boxes.push_back({mid, box.end});
+    }
+
+    Palette palette;
+    for (const Box &box : boxes) {
+        long r = 0, g = 0, b = 0;
+        const long n = long(box.end - box.begin);
+        for (std::size_t i = box.begin; i < box.end; ++i) {
+            r += qRed(pixels[i]);
+            g += qGreen(pixels[i]);
+            b += qBlue(pixels[i]);
+        }
+        palette.push_back(qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
+    }
+    std::sort(palette.begin(), palette.end());
+    palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+    return palette;
+}
+
+QImage quantise256(const QImage &source)
+{
+    return quantise(source, medianCutPalette(source, 256));
+}
+
+QImage blankIcon(QColor fill = Qt::transparent)
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(fill);
+    return img;
+}
+
+// Pixel art given as 32 rows of 32 characters, one character a colour.
+struct Ink
+{
+    char key;
+    QRgb colour;
+};
+
+QImage fromPixelArt(std::span<const std::string_view> rows, std::span<const Ink> inks)
+{
+    QImage img = blankIcon();
+    for (int y = 0; y < int(rows.size()) && y < 32; ++y)
+        for (int x = 0; x < int(rows[std::size_t(y)].size()) && x < 32; ++x)
+            for (const Ink &ink : inks)
+                if (ink.key == rows[std::size_t(y)][std::size_t(x)])
+                    img.setPixel(x, y, ink.colour);
+    return img;
+}
+
+// ---------------------------------------------------------------------------
+// Icons.
+
+// A white glove seen from the back, index finger up, the other three fingers
+// curled to the right, thumb to the left, cuff below. Drawn pixel by pixel:
+// at 32x32 the knuckle and cuff lines only read if each one is placed.
+QImage handIcon()
+{
+    static constexpr std::string_view rows[32] = {
+        "................................",
+        ".............KKKK...............",
+        "............KWWWWK..............",
+        "............KWWWWK..............",
+        "............KWWWSK..............",
+        "............KWWWSK..............",
+        "............KWWWSK..............",
+        "............KWWWSK..............",
+        "............KWWWSK..............",
+        "............KWWWSKKKK...........",
+        "............KWWWSKWWWKKK........",
+        "............KWWWSKWWSKWWKKK.....",
+        "............KWWWSKWWSKWWSKWK....",
+        "............KWWWSKWWSKWWSKWSK...",
+        ".......KKK..KWWWSKWWSKWWSKWSK...",
+        "......KWWWK.KWWWSKWWSKWWSKWSK...",
+        "......KWWWWKKWWWWKWWWKWWWKWSK...",
+        "......KWWWWWKWWWWWKKKWKKKWWSK...",
+        ".......KWWWWWKWWWWWWWWWWWWWSK...",
+        ".......KWWWWWWKWWWWWWWWWWWWSK...",
+        "........KWWWWWWKWWWWWWWWWWWSK...",
+        "........KWWWWWWWWWWWWWWWWWWSK...",
+        ".........KWWWWWWWWWWWWWWWWSK....",
+        "..........KWWWWWWWWWWWWWWWSK....",
+        "...........KWWWWWWWWWWWWWSK.....",
+        "..........KKKKKKKKKKKKKKKKKK....",
+        "..........KWWWWWWWWWWWWWWWSK....",
+        "..........KWWWWWWWWWWWWWWWSK....",
+        "..........KSSSSSSSSSSSSSSSSK....",
+        "..........KWWWWWWWWWWWWWWWSK....",
+        "..........KKKKKKKKKKKKKKKKKK....",
+        "................................",
+    };
+    static constexpr Ink inks[] = {{'K', vga::black}, {'W', vga::white}, {'S', vga::silver}};
+    return quantise(fromPixelArt(rows, inks), vgaPaletteWithTransparency());
+}
+
+// The outline of a bold letter X filling the box: two parallelograms whose
+// flat ends lie on the box's top and bottom edges.
+QPainterPath letterX(QRectF box, qreal strokeWidth)
+{
+    const qreal l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
+    QPainterPath down, up;
+    down.addPolygon(QPolygonF({{l, t}, {l + strokeWidth, t}, {r, b}, {r - strokeWidth, b}}));
+    down.closeSubpath();
+    up.addPolygon(QPolygonF({{r - strokeWidth, t}, {r, t}, {l + strokeWidth, b}, {l, b}}));
+    up.closeSubpath();
+    return down.united(up).simplified();
+}
+
+// Paints `shape` pixel by pixel from an aliased mask so that each rim is
+// exactly one pixel wide: `border` on the pixels just outside the shape,
+// `rim` on its own edge pixels and `interior(x, y)` everywhere else inside.
+template<typename Interior>
+void paintAliasedShape(QImage &img, const QPainterPath &shape, QRgb border, QRgb rim,
+                       Interior interior)
+{
+    QImage mask(img.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    QPainter m(&mask);
+    m.setRenderHint(QPainter::Antialiasing, false);
+    m.fillPath(shape, Qt::black);
+    m.end();
+    auto inside = [&](int x, int y) {
+        return mask.rect().contains(x, y) && qAlpha(mask.pixel(x, y)) > 0;
+    };
+    auto touches = [&](int x, int y, bool wanted) {
+        return inside(x - 1, y) == wanted || inside(x + 1, y) == wanted
+            || inside(x, y - 1) == wanted || inside(x, y + 1) == wanted;
+    };
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (inside(x, y))
+                img.setPixel(x, y, touches(x, y, false) ? rim : interior(x, y));
+            else if (touches(x, y, true))
+                img.setPixel(x, y, border);
+        }
+}
+
+// The 16-colour red-yellow X: no antialiasing, a white rim, and the red to
+// yellow ramp as a Bayer pattern of pure red and pure yellow pixels, so the
+// ramp keeps its hue instead of picking up the olive and grey entries.
+QImage xIcon16()
+{
+    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    QImage img = blankIcon(Qt::black);
+    paintAliasedShape(img, letterX(QRectF(3, 3, 26, 26), 8.5), vga::black, vga::white,
+                      [](int x, int y) {
+                          // Red over the top third, yellow over the bottom
+                          // third, the pattern between them.
+                          const double t = std::clamp((y - 11) / 10.0, 0.0, 1.0);
+                          return t * 16 > bayer[y & 3][x & 3] + 0.5 ? vga::yellow : vga::red;
+                      });
+    return quantise(img, vgaPalette());
+}
+
+struct XColours
+{
+    QColor dark, middle, light, outline;
+};
+
+// A glossy X on black: a diagonal gradient fill, a lighter sheen over the
+// upper half and a bright rim.
+QImage xIcon(const XColours &c)
+{
+    QImage img = blankIcon(Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath x = letterX(QRectF(3, 3, 26, 26), 8.5);
+
+    QLinearGradient fill(3, 3, 29, 29);
+    fill.setColorAt(0.0, c.dark);
+    fill.setColorAt(0.5, c.middle);
+    fill.setColorAt(1.0, c.light);
+    p.fillPath(x, fill);
+
+    QLinearGradient sheen(0, 3, 0, 16);
+    sheen.setColorAt(0.0, QColor(255, 255, 255, 110));
+    sheen.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.save();
+    p.setClipPath(x);
+    p.fillRect(QRectF(0, 3, 32, 13), sheen);
+    p.restore();
+
+    p.setPen(QPen(c.outline, 1.3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(x);
+    p.end();
+    return img;
+}
+
+const XColours redYellow{QColor(0xC0, 0x00, 0x00), QColor(0xFF, 0x60, 0x00),
+                         QColor(0xFF, 0xE8, 0x20), QColor(0xFF, 0xFF, 0xA0)};
+const XColours purple{QColor(0x48, 0x00, 0x78), QColor(0x98, 0x20, 0xD0),
+                      QColor(0xE8, 0x90, 0xFF), QColor(0xF4, 0xD0, 0xFF)};
+const XColours green{QColor(0x00, 0x48, 0x00), QColor(0x10, 0xA0, 0x10),
+                     QColor(0x90, 0xFF, 0x60), QColor(0xD8, 0xFF, 0xC8)};
+const XColours blue{QColor(0x00, 0x18, 0x80), QColor(0x10, 0x60, 0xE0),
+                    QColor(0x70, 0xD0, 0xFF), QColor(0xD0, 0xF0, 0xFF)};
+
+// Membership tests on pixel centres keep the face exactly symmetric, which a
+// 1-pixel aliased ellipse outline does not.
+QImage smileIcon()
+{
+    QImage img = blankIcon();
+    const double cx = 16.0, cy = 16.0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double d = std::hypot(px - cx, py - cy);
+            if (d >= 15.0)
+                continue;
+            QRgb c = d >= 13.9 ? vga::black : vga::yellow;
+            // Lower-right rim in olive gives the ball some roundness.
+            if (c == vga::yellow && d >= 12.6 && (px - cx) + (py - cy) > 8.0)
+                c = vga::olive;
+            for (double ex : {11.5, 20.5}) {
+                const double u = (px - ex) / 1.9, v = (py - 11.5) / 3.1;
+                if (u * u + v * v <= 1.0)
+                    c = vga::black;
+            }
+            // Mouth: a band of a circle below the eyes, with rounded ends.
+            const double md = std::hypot(px - cx, py - 13.0);
+            if (md >= 7.4 && md <= 9.3 && py > 17.2)
+                c = vga::black;
+            for (double side : {-1.0, 1.0}) {
+                const double ax = cx + side * 7.9, ay = 18.4;
+                if (std::hypot(px - ax, py - ay) <= 1.25)
+                    c = vga::black;
+            }
+            img.setPixel(x, y, c);
+        }
+    }
+    // Highlight on the upper left of the face.
+    for (auto [x, y] : {std::pair{7, 6}, {8, 6}, {6, 7}, {7, 7}, {6, 8}})
+        img.setPixel(x, y, vga::white);
+    return quantise(img, vgaPaletteWithTransparency());
+}
+
+QImage butterflyIcon()
+{
+    QImage img = blankIcon(QColor(0xCC, 0xE4, 0xF6));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // A soft lighter patch behind the insect so the ground is not flat.
+    QRadialGradient glow(16, 14, 18);
+    glow.setColorAt(0.0, QColor(0xEC, 0xF6, 0xFE));
+    glow.setColorAt(1.0, QColor(0xC4, 0xDE, 0xF2));
+    p.fillRect(img.rect(), glow);
+
+    const QColor wingBlack(0x14, 0x10, 0x12);
+    const QColor wingRed(0xE0, 0x18, 0x18);
+    const QColor wingRedDark(0xA0, 0x08, 0x08);
+
+    auto wing = [&](double side) {
+        p.save();
+        p.translate(16, 16);
+        p.scale(side, 1);
+        // Forewing: a wide teardrop swept up and out.
+        QPainterPath fore;
+        fore.moveTo(0.5, -1);
+        fore.cubicTo(3, -10, 11, -15, 14.5, -12);
+        fore.cubicTo(16, -9, 13, -3, 1, 0.5);
+        fore.closeSubpath();
+        // Hindwing: rounder and lower.
+        QPainterPath hind;
+        hind.moveTo(0.5, 0);
+        hind.cubicTo(8, -1, 13, 3, 11.5, 9);
+        hind.cubicTo(10, 13.5, 4, 12, 0.5, 3);
+        hind.closeSubpath();
+
+        p.setPen(Qt::NoPen);
+        p.setBrush(wingBlack);
+        p.drawPath(hind);
+        p.drawPath(fore);
+
+        // Red bands inside the black borders.
+        QRadialGradient foreRed(7.5, -7, 5);
+        foreRed.setColorAt(0.0, wingRed);
+        foreRed.setColorAt(1.0, wingRedDark);
+        p.setBrush(foreRed);
+        p.save();
+        p.setClipPath(fore);
+        p.translate(7.8, -6.8);
+        p.rotate(-38);
+        p.drawEllipse(QRectF(-5.2, -2.2, 10.4, 4.4));
+        p.restore();
+
+        QRadialGradient hindRed(6, 5, 4.5);
+        hindRed.setColorAt(0.0, wingRed);
+        hindRed.setColorAt(1.0, wingRedDark);
+        p.setBrush(hindRed);
+        p.save();
+        p.setClipPath(hind);
+        p.drawEllipse(QRectF(3, 2, 6.5, 6.5));
+        p.restore();
+
+        // White spots near the forewing tip.
+        p.setBrush(QColor(0xF4, 0xF4, 0xF4));
+        p.drawEllipse(QRectF(11.4, -12.2, 1.8, 1.8));
+        p.drawEllipse(QRectF(12.9, -9.6, 1.4, 1.4));
+        p.restore();
+    };
+    wing(-1);
+    wing(1);
+
+    // Body, head and antennae.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x18, 0x14));
+    p.drawEllipse(QRectF(14.9, 10.5, 2.2, 14));
+    p.drawEllipse(QRectF(14.6, 8.4, 2.8, 2.8));
+    p.setPen(QPen(QColor(0x20, 0x18, 0x14), 0.9, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath antennae;
+    antennae.moveTo(15.4, 9.0);
+    antennae.quadTo(14, 5, 11.5, 3.2);
+    antennae.moveTo(16.6, 9.0);
+    antennae.quadTo(18, 5, 20.5, 3.2);
+    p.drawPath(antennae);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x18, 0x14));
+    p.drawEllipse(QRectF(10.6, 2.4, 1.8, 1.8));
+    p.drawEllipse(QRectF(19.6, 2.4, 1.8, 1.8));
+    p.end();
+    return quantise256(img);
+}
+
+// A grey cone at night with lava running down its flanks, a fountain of fire
+// from the crater and a smoke cloud above.
+QImage volcanoIcon()
+{
+    QImage img = blankIcon(QColor(vga::navy));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Stars, before the smoke covers part of the sky.
+    for (auto [x, y] : {std::pair{1, 11}, {29, 1}, {30, 10}, {4, 16}, {27, 15}})
+        img.setPixel(x, y, vga::white);
+
+    // Smoke: round puffs, each grey with a silver rim on its upper left;
+    // drawn back to front so the rims of the nearer puffs separate them.
+    struct Puff
+    {
+        double x, y, r;
+    };
+    for (const Puff &puff : {Puff{15.5, 3.5, 4.0}, Puff{8.0, 4.5, 3.6}, Puff{23.5, 4.0, 3.8},
+                             Puff{11.5, 7.5, 3.4}, Puff{19.5, 7.5, 3.4}}) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                if (std::hypot(px - puff.x, py - puff.y) >= puff.r)
+                    continue;
+                const bool rim = std::hypot(px - puff.x - 1.2, py - puff.y - 1.2) >= puff.r;
+                img.setPixel(x, y, rim ? vga::silver : vga::gray);
+            }
+    }
+
+    // Ground.
+    p.fillRect(QRect(0, 28, 32, 4), QColor(vga::green));
+
+    // The cone with its shaded right flank.
+    const QPolygon cone({{1, 32}, {4, 28}, {12, 12}, {19, 12}, {27, 28}, {30, 32}});
+    p.setPen(QColor(vga::black));
+    p.setBrush(QColor(vga::gray));
+    p.drawPolygon(cone);
+    p.setPen(QColor(vga::silver));
+    p.drawLine(11, 15, 5, 27);
+    p.drawLine(11, 16, 7, 25);
+
+    // Crater glow.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(vga::red));
+    p.drawRect(QRect(13, 11, 6, 2));
+    p.setBrush(QColor(vga::yellow));
+    p.drawRect(QRect(14, 11, 4, 1));
+
+    // Fountain of fire: a flame of red and yellow tongues rising from the crater.
+    p.setBrush(QColor(vga::red));
+    p.drawPolygon(QPolygon({{12, 11}, {14, 5}, {15, 8}, {16, 3}, {17, 8}, {18, 5}, {20, 11}}));
+    p.setBrush(QColor(vga::yellow));
+    p.drawPolygon(QPolygon({{14, 11}, {15, 7}, {16, 5}, {17, 7}, {18, 11}}));
+    // Flying lava bombs.
+    for (auto [x, y, c] : {std::tuple{9, 12, vga::red}, {23, 12, vga::red}, {7, 14, vga::yellow},
+                           {25, 13, vga::yellow}, {11, 10, vga::yellow}, {21, 9, vga::yellow}})
+        img.setPixel(x, y, c);
+
+    // Lava streams down both flanks.
+    p.setPen(QPen(QColor(vga::red), 2, Qt::SolidLine, Qt::FlatCap));
+    p.drawPolyline(QPolygon({{14, 13}, {13, 17}, {11, 21}, {10, 25}, {9, 28}}));
+    p.drawPolyline(QPolygon({{18, 13}, {19, 16}, {21, 20}, {21, 24}, {23, 28}}));
+    p.setPen(QPen(QColor(vga::yellow), 1));
+    p.drawPolyline(QPolygon({{14, 13}, {13, 16}, {12, 19}}));
+    p.drawPolyline(QPolygon({{18, 13}, {19, 15}, {20, 18}}));
+    p.end();
+    return quantise(img, vgaPalette());
+}
+
+// A yellow folder, tab to the upper left, with a bold green X on its front.
+QImage folderXIcon()
+{
+    QImage img = blankIcon();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(vga::black));
+
+    // Back of the folder with the tab.
+    p.setBrush(QColor(vga::olive));
+    p.drawPolygon(QPolygon({{1, 27}, {1, 5}, {3, 3}, {10, 3}, {12, 5}, {28, 5}, {28, 27}}));
+    // Front flap, leaning slightly forward.
+    p.setBrush(QColor(vga::yellow));
+    p.drawPolygon(QPolygon({{1, 27}, {4, 10}, {31, 10}, {28, 27}}));
+    p.setPen(QColor(vga::white));
+    p.drawLine(5, 11, 29, 11);
+    p.end();
+
+    // The X: lime, a dark green rim just inside, a black border outside.
+    paintAliasedShape(img, letterX(QRectF(9, 13, 15, 12), 5.0), vga::black, vga::green,
+                      [](int, int) { return vga::lime; });
+    return quantise(img, vgaPaletteWithTransparency());
+}
+
+// ---------------------------------------------------------------------------
+// Sky photograph: fractal value noise for clouds over a vertical gradient.
+
+class ValueNoise
+{
+public:
+    explicit ValueNoise(std::uint64_t seed) : seed_(seed) {}
+
+    double at(double x, double y, int octave) const
+    {
+        const double fx = std::floor(x), fy = std::floor(y);
+        const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy);
+        const double tx = fade(x - fx), ty = fade(y - fy);
+        const double a = lattice(ix, iy, octave), b = lattice(ix + 1, iy, octave);
+        const double c = lattice(ix, iy + 1, octave), d = lattice(ix + 1, iy + 1, octave);
+        return lerp(lerp(a, b, tx), lerp(c, d, tx), ty);
+    }
+
+    // Sum of `octaves` layers, each twice the frequency and ~half the weight
+    // of the one before; normalised to [0, 1].
+    double fbm(double x, double y, int octaves, double gain = 0.5) const
+    {
+        double sum = 0, weight = 1, total = 0;
+        for (int o = 0; o < octaves; ++o) {
+            sum += weight * at(x, y, o);
+            total += weight;
+            weight *= gain;
+            // A rotation between octaves hides the lattice's axis alignment.
+            const double nx = 1.6 * x - 1.2 * y, ny = 1.2 * x + 1.6 * y;
+            x = nx + 17.3;
+            y = ny - 9.1;
+        }
+        return sum / total;
+    }
+
+private:
+    static double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+    static double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+    double lattice(std::int64_t x, std::int64_t y, int octave) const
+    {
+        std::uint64_t h = mix64(seed_ ^ std::uint64_t(octave) * 0xD1B54A32D192ED03ull);
+        h = mix64(h ^ std::uint64_t(x) * 0x9E3779B97F4A7C15ull);
+        h = mix64(h ^ std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full);
+        return double(h >> 11) * (1.0 / 9007199254740992.0);
+    }
+
+    std::uint64_t seed_;
+};
+
+double smoothstep(double e0, double e1, double x)
+{
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+QImage skyPicture()
+{
+    constexpr int width = 220, height = 314;
+    const ValueNoise noise(0x5EED'C10D'2024ull);
+    SplitMix grain(0x6A41'1Aull);
+    QImage img(width, height, QImage::Format_RGB32);
+
+    for (int y = 0; y < height; ++y) {
+        const double v = double(y) / (height - 1);
+        // Deep blue at the top, paler towards the horizon below.
+        const double t = std::pow(v, 1.3);
+        const double skyR = 38 + (150 - 38) * t;
+        const double skyG = 92 + (192 - 92) * t;
+        const double skyB = 178 + (232 - 178) * t;
+        for (int x = 0; x < width; ++x) {
+            // Clouds are wider than tall and, in perspective, flatter and
+            // smaller towards the horizon.
+            const double squash = 1.0 + 0.9 * v;
+            const double u = x / 80.0, w = (y * squash) / 42.0;
+            const double n = noise.fbm(u, w, 6);
+            // Coverage grows slightly lower down.
+            const double density = smoothstep(0.50 - 0.06 * v, 0.74 - 0.04 * v, n);
+            // Thickness above the pixel shades the cloud's underside.
+            const double above = noise.fbm(u, w - 0.12, 6);
+            const double shade = smoothstep(0.50, 0.85, above);
+            const double cloudR = 252 - 52 * shade, cloudG = 252 - 46 * shade,
+                         cloudB = 255 - 34 * shade;
+            // Thin wisps let the blue through.
+            const double alpha = std::pow(density, 0.8);
+            // A little sensor noise, the same on all channels.
+            const double g = (grain.uniform() + grain.uniform() - 1.0) * 2.5;
+            const int r = std::clamp(int(std::lround(skyR + (cloudR - skyR) * alpha + g)), 0, 255);
+            const int gr = std::clamp(int(std::lround(skyG + (cloudG - skyG) * alpha + g)), 0, 255);
+            const int b = std::clamp(int(std::lround(skyB + (cloudB - skyB) * alpha + g)), 0, 255);
+            img.setPixel(x, y, qRgb(r, gr, b));
+        }
+    }
+    return img;
+}
+
+bool save(const QImage &img, const QString &path, const char *format, int quality = -1)
+{
+    if (!img.save(path, format, quality)) {
+        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_artwork <resources-dir>\n");
+        return 2;
+    }
+    const QDir root(QString::fromLocal8Bit(argv[1]));
+    if (!root.mkpath("icons") || !root.mkpath("pictures")) {
+        std::fprintf(stderr, "make_artwork: cannot create folders under %s\n", argv[1]);
+        return 1;
+    }
+    const QString icons = root.filePath("icons") + '/';
+    const QString pictures = root.filePath("pictures") + '/';
+
+    bool ok = true;
+    ok &= save(handIcon(), icons + "hand.png", "PNG");
+    const QImage redYellowX = xIcon(redYellow);
+    ok &= save(quantise256(redYellowX), icons + "x_redyellow.png", "PNG");
+    ok &= save(xIcon16(), icons + "x_redyellow_16.png", "PNG");
+    ok &= save(quantise256(xIcon(purple)), icons + "x_purple.png", "PNG");
+    ok &= save(quantise256(xIcon(green)), icons + "x_green.png", "PNG");
+    ok &= save(quantise256(xIcon(blue)), icons + "x_blue.png", "PNG");
+    ok &= save(smileIcon(), icons + "smile.png", "PNG");
+    ok &= save(butterflyIcon(), icons + "butterfly.png", "PNG");
+    ok &= save(volcanoIcon(), icons + "volcano.png", "PNG");
+    ok &= save(folderXIcon(), icons + "folder_x.png", "PNG");
+    ok &= save(skyPicture(), pictures + "sky.jpg", "JPG", 90);
+    return ok ? 0 : 1;
+}
