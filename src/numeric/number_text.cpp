@@ -1,0 +1,327 @@
+#include "numeric/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+namespace numeric {
+
+const char* NumericFault::what() const noexcept
+{
+    switch (kind_) {
+    case FaultKind::NotANumber:
+        return "not a number";
+    case FaultKind::Overflow:
+        return "overflow";
+    case FaultKind::DivisionByZero:
+        return "division by zero";
+    case FaultKind::InvalidOperation:
+        return "invalid operation";
+    }
+    return "numeric fault";
+}
+
+namespace {
+
+// Digits shown by NumberToText; every decimal of this many digits survives
+// a trip through a double (DBL_DIG), which is what makes reading back work.
+constexpr int kShownDigits = 15;
+
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";           // U+00A0
+constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF"; // U+202F
+
+// Exponents beyond this are all the same to the overflow/underflow decision;
+// clamping keeps the arithmetic on them from wrapping.
+constexpr std::int64_t kExponentClamp = 1'000'000'000'000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void fail(FaultKind kind) { throw NumericFault(kind); }
+
+std::string_view decimalSeparatorOf(const NumberLocale& locale)
+{
+    // A locale without a decimal separator would make fractions unwritable.
+    return locale.decimalSeparator.empty() ? std::string_view(".")
+                                           : std::string_view(locale.decimalSeparator);
+}
+
+// Length of the group separator starting at text[pos], or 0. People type a
+// plain space where their locale groups digits with a no-break space, so
+// that counts as the separator too.
+std::size_t groupSeparatorAt(std::string_view text, std::size_t pos, std::string_view group)
+{
+    if (group.empty())
+        return 0;
+    if (text.substr(pos).starts_with(group))
+        return group.size();
+    const bool groupIsNoBreakSpace = group == kNoBreakSpace || group == kNarrowNoBreakSpace;
+    if (groupIsNoBreakSpace && text[pos] == ' ')
+        return 1;
+    return 0;
+}
+
+}  // namespace
+
+// The grammar is checked here, character by character, and the number is
+// copied into one buffer in the form std::from_chars reads ("-123.45e-6").
+// Only that buffer reaches from_chars, so its wider grammar (inf, nan, hex
+// digits) cannot leak through, and it does the correctly rounded conversion
+// for any number of digits.
+//
+// Only ASCII spaces around the number are blanks; a tab, a line break or a
+// no-break space at either end makes the text NotANumber.
+double TextToNumber(std::string_view text, const NumberLocale& locale)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        fail(FaultKind::NotANumber);
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+
+    const std::string_view decimal = decimalSeparatorOf(locale);
+    const std::string_view group = locale.groupSeparator;
+
+    std::string buffer;
+    buffer.reserve(text.size() + 1);
+    std::size_t pos = 0;
+    const std::size_t size = text.size();
+
+    bool negative = false;
+    if (text[pos] == '-' || text[pos] == '+') {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (negative)
+        buffer.push_back('-');
+
+    // Decimal exponent of the leading non-zero digit, before the written
+    // exponent is added; only its sign matters, to tell overflow from
+    // underflow when from_chars reports the value out of range.
+    std::int64_t significantIntegerDigits = 0;
+    std::int64_t leadingFractionZeros = 0;
+    bool nonZeroSeen = false;
+
+    std::size_t integerDigits = 0;
+    while (pos < size) {
+        const char c = text[pos];
+        if (isDigit(c)) {
+            nonZeroSeen = nonZeroSeen || c != '0';
+            if (nonZeroSeen)
+                ++significantIntegerDigits;
+            buffer.push_back(c);
+            ++integerDigits;
+            ++pos;
+            continue;
+        }
+        if (text.substr(pos).starts_with(decimal))
+            break;
+        // A group separator only stands between two digits of the integer part.
+        const std::size_t separator = groupSeparatorAt(text, pos, group);
+        if (separator != 0 && integerDigits > 0 && pos + separator < size
+            && isDigit(text[pos + separator])) {
+            pos += separator;
+            continue;
+        }
+        break;
+    }
+
+    std::size_t fractionDigits = 0;
+    if (pos < size && text.substr(pos).starts_with(decimal)) {
+        pos += decimal.size();
+        buffer.push_back('.');
+        while (pos < size && isDigit(text[pos])) {
+            if (!nonZeroSeen) {
+                if (text[pos] == '0')
+                    ++leadingFractionZeros;
+                else
+                    nonZeroSeen = true;
+            }
+            buffer.push_back(text[pos]);
+            ++fractionDigits;
+            ++pos;
+        }
+    }
+    if (integerDigits + fractionDigits == 0)
+        fail(FaultKind::NotANumber);
+
+    std::int64_t writtenExponent = 0;
+    if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
+        buffer.push_back('e');
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < size && (text[pos] == '-' || text[pos] == '+')) {
+            exponentNegative = text[pos] == '-';
+            buffer.push_back(text[pos]);
+            ++pos;
+        }
+        const std::size_t exponentStart = pos;
+        while (pos < size && isDigit(text[pos])) {
+            if (writtenExponent < kExponentClamp)
+                writtenExponent = writtenExponent * 10 + (text[pos] - '0');
+            buffer.push_back(text[pos]);
+            ++pos;
+        }
+        if (pos == exponentStart)
+            fail(FaultKind::NotANumber);
+        if (exponentNegative)
+            writtenExponent = -writtenExponent;
+    }
+    if (pos != size)
+        fail(FaultKind::NotANumber);
+
+    double value = 0.0;
+    const char* const end = buffer.data() + buffer.size();
+    const auto [stop, error] = std::from_chars(buffer.data(), end, value, std::chars_format::general);
+    if (stop != end)
+        fail(FaultKind::NotANumber);  // cannot happen after the checks above
+    if (error == std::errc::result_out_of_range) {
+        const std::int64_t leadingExponent =
+            (significantIntegerDigits > 0 ? significantIntegerDigits - 1 : -(leadingFractionZeros + 1))
+            + writtenExponent;
+        if (leadingExponent >= 0)
+            fail(FaultKind::Overflow);
+        // Too small for a double: it becomes zero, which is not a fault.
+        return negative ? -0.0 : 0.0;
+    }
+    if (error != std::errc())
+        fail(FaultKind::NotANumber);
+    // Rounding is to nearest: a written value above the largest double but
+    // within half a unit of its last place reads as that largest double
+    // (from_chars gives it without error); only one that rounds to infinity
+    // is an overflow.
+    if (std::isinf(value))
+        fail(FaultKind::Overflow);
+    return value;
+}
+
+// Precondition: value is finite. Handlers fail before a result becomes inf or
+// NaN; should one arrive anyway it is refused with the fault it stands for
+// rather than written as a text that cannot be read back.
+std::string NumberToText(double value, const NumberLocale& locale)
+{
+    if (std::isnan(value))
+        fail(FaultKind::InvalidOperation);
+    if (std::isinf(value))
+        fail(FaultKind::Overflow);
+    if (value == 0.0)
+        return "0";  // negative zero as well
+
+    // d.dddddddddddddde[+-]dd[d]: to_chars rounds exactly and ignores the C locale.
+    char formatted[32];
+    const auto written = std::to_chars(formatted, formatted + sizeof formatted, std::fabs(value),
+                                       std::chars_format::scientific, kShownDigits - 1);
+    const std::string_view scientific(formatted, written.ptr - formatted);
+    const std::size_t e = scientific.find('e');
+
+    std::string digits;
+    digits.reserve(kShownDigits);
+    digits.push_back(scientific[0]);
+    digits.append(scientific.substr(2, e - 2));
+
+    int exponent = 0;
+    const char* exponentText = formatted + e + 1;
+    if (*exponentText == '+')
+        ++exponentText;
+    std::from_chars(exponentText, written.ptr, exponent);
+
+    // The largest doubles round up to 1.79769313486232E+308, which is beyond
+    // the largest double and would not read back; show the 15-digit value
+    // just below it instead.
+    constexpr std::string_view kLargestReadableDigits = "179769313486231";
+    if (exponent == 308 && digits > kLargestReadableDigits)
+        digits = kLargestReadableDigits;
+
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    const std::string_view decimal = decimalSeparatorOf(locale);
+    std::string text;
+    text.reserve(32);
+    if (value < 0)
+        text.push_back('-');
+
+    // Plain form for decimal exponents -4 to 14: every whole number of up to
+    // 15 digits, and fractions down to 0.0001.
+    if (exponent >= kShownDigits || exponent < -4) {
+        text.push_back(digits[0]);
+        if (digits.size() > 1) {
+            text.append(decimal);
+            text.append(digits, 1);
+        }
+        text.push_back('E');
+        text.push_back(exponent < 0 ? '-' : '+');
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            text.push_back('0');
+        text.append(std::to_string(magnitude));
+    } else if (exponent >= 0) {
+        const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= integerDigits) {
+            text.append(digits);
+            text.append(integerDigits - digits.size(), '0');
+        } else {
+            text.append(digits, 0, integerDigits);
+            text.append(decimal);
+            text.append(digits, integerDigits);
+        }
+    } else {
+        text.push_back('0');
+        text.append(decimal);
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text.append(digits);
+    }
+    return text;
+}
+
+namespace {
+
+// Inputs are finite, so an infinite result is an overflow and a NaN result
+// an invalid operation; checking the result itself is immune to the compiler
+// reordering or folding the operation around floating-point flag tests.
+double checked(double result)
+{
+    if (std::isnan(result))
+        fail(FaultKind::InvalidOperation);
+    if (std::isinf(result))
+        fail(FaultKind::Overflow);
+    return result;
+}
+
+}  // namespace
+
+double add(double a, double b) { return checked(a + b); }
+
+double subtract(double a, double b) { return checked(a - b); }
+
+double multiply(double a, double b) { return checked(a * b); }
+
+double divide(double a, double b)
+{
+    if (b == 0.0)
+        fail(a == 0.0 || std::isnan(a) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
+    return checked(a / b);
+}
+
+double power(double base, int exponent)
+{
+    // The handlers square and take first powers; a single multiplication is
+    // correctly rounded, which a general pow need not be.
+    if (exponent == 1)
+        return checked(base);
+    if (exponent == 2)
+        return checked(base * base);
+    if (base == 0.0 && exponent < 0)
+        fail(FaultKind::DivisionByZero);
+    return checked(std::pow(base, exponent));
+}
+
+double squareRoot(double x)
+{
+    if (x < 0.0)
+        fail(FaultKind::InvalidOperation);
+    if (x == 0.0)
+        return 0.0;  // IEEE gives -0 for -0; the root shown is 0 either way
+    return checked(std::sqrt(x));
+}
+
+}  // namespace numeric
