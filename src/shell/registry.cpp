@@ -3,7 +3,7 @@
 #include "shell/form.h"
 #include "shell/navigation.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace shell {
@@ -74,8 +74,10 @@ void Registry::show(const QString& name)
     Form& form = reference(name);
     if (!form.isVisible()) {
         form.show();  // a minimised window is shown minimised
-        form.raise();
-        form.activateWindow();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {  // it has no stacking
+            form.raise();
+            form.activateWindow();
+        }
     }
     scheduleEndCheck();
 }

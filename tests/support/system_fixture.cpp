@@ -1,0 +1,150 @@
+#include "system_fixture.h"
+
+#include "shell/startup.h"
+
+#include <QLineEdit>
+#include <QLabel>
+#include <QWindow>
+
+namespace testing {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+System::System(const numeric::NumberLocale& locale)
+{
+    static const bool prepared = shell::prepare();
+    Q_ASSERT(prepared);
+    shell::Registry& registry = shell::Registry::instance();
+    registry.unloadAll();
+    settle();
+    savedLocale_ = registry.numberLocale();
+    registry.setNumberLocale(locale);
+    registry.setEndOfSystem([this] { ++endCount_; });
+    faultConnection_ = QObject::connect(&registry, &shell::Registry::faultShown,
+        [this](const QString& window, const QString& control, numeric::FaultKind kind) {
+            static const char* kinds[] = {"NotANumber", "Overflow", "DivisionByZero", "InvalidOperation"};
+            faults_.append(QStringLiteral("%1/%2:%3").arg(window, control, QLatin1String(kinds[int(kind)])));
+        });
+}
+
+System::~System()
+{
+    shell::Registry& registry = shell::Registry::instance();
+    QObject::disconnect(faultConnection_);
+    registry.unloadAll();
+    settle();
+    registry.setEndOfSystem(nullptr);
+    registry.setTimeOfDay(nullptr);
+    registry.setNumberLocale(savedLocale_);
+}
+
+void System::start()
+{
+    registry().show(QStringLiteral("yfxfkj"));
+    settle();
+}
+
+void System::setTimeOfDay(QTime time)
+{
+    registry().setTimeOfDay([time] { return time; });
+}
+
+void System::setTimeOfDay(std::function<QTime()> source)
+{
+    registry().setTimeOfDay(std::move(source));
+}
+
+QList<QWidget*> windows(const QString& name)
+{
+    QList<QWidget*> found;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == name)
+            found.append(top);
+    return found;
+}
+
+QWidget* window(const QString& name)
+{
+    const auto found = windows(name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QString text(const QString& windowName, const QString& controlName)
+{
+    QWidget* widget = control(windowName, controlName);
+    if (auto* box = qobject_cast<QLineEdit*>(widget))
+        return box->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    return QStringLiteral("<no control %1/%2>").arg(windowName, controlName);
+}
+
+namespace {
+QWindow* handleOf(QWidget* widget, QPoint& pos)
+{
+    if (pos == QPoint(-1, -1))
+        pos = widget->rect().center();
+    pos = widget->mapTo(widget->window(), pos);
+    QWidget* top = widget->window();
+    top->winId();  // makes sure there is a native window to send through
+    return top->windowHandle();
+}
+}  // namespace
+
+void click(QWidget* widget, QPoint pos)
+{
+    QVERIFY2(widget, "no such control");
+    QWindow* handle = handleOf(widget, pos);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, pos);
+    settle();
+}
+
+void doubleClick(QWidget* widget, QPoint pos)
+{
+    QVERIFY2(widget, "no such control");
+    QWindow* handle = handleOf(widget, pos);
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, pos);
+    settle();
+}
+
+void clickButton(const QString& windowName, const QString& controlName)
+{
+    click(control(windowName, controlName));
+}
+
+void typeInto(QWidget* box, const QString& text)
+{
+    QVERIFY2(box, "no such box");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, text);
+    settle();
+}
+
+bool isVisible(const QString& name)
+{
+    QWidget* top = window(name);
+    return top && top->isVisible();
+}
+
+bool isMinimised(const QString& name)
+{
+    QWidget* top = window(name);
+    return top && (top->windowState() & Qt::WindowMinimized);
+}
+
+bool isLoaded(const QString& name)
+{
+    return window(name) != nullptr;
+}
+
+}  // namespace testing

@@ -1,0 +1,83 @@
+// What the window tests share: the system started afresh for each test,
+// windows and controls found by objectName, and mouse input sent through
+// the window as the window system sends it.
+#pragma once
+
+#include "numeric/number_text.h"
+#include "shell/controls.h"
+#include "shell/registry.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTime>
+#include <QWidget>
+
+namespace testing {
+
+inline const numeric::NumberLocale englishNumbers{".", ","};
+inline const numeric::NumberLocale russianNumbers{",", "\xC2\xA0"};
+inline const numeric::NumberLocale germanNumbers{",", "."};
+
+// Runs the event loop's pending work, deferred deletes included, so that an
+// unloaded window is gone and queued checks have run.
+void settle();
+
+// One run of the system: prepared as at start-up, every window unloaded,
+// the end of the system recorded instead of quitting. The destructor unloads
+// everything and restores the number locale.
+class System {
+public:
+    explicit System(const numeric::NumberLocale& locale = englishNumbers);
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    // Shows the start prompt, as the program does when it starts.
+    void start();
+
+    // Makes the clock read this time of day (all three readings).
+    void setTimeOfDay(QTime time);
+    void setTimeOfDay(std::function<QTime()> source);
+
+    shell::Registry& registry() { return shell::Registry::instance(); }
+    bool ended() const { return endCount_ > 0; }
+    int endCount() const { return endCount_; }
+    int faultCount() const { return int(faults_.size()); }
+    // "window/control:kind" of the last fault notice, empty when none.
+    QString lastFault() const { return faults_.isEmpty() ? QString() : faults_.last(); }
+
+private:
+    numeric::NumberLocale savedLocale_;
+    int endCount_ = 0;
+    QStringList faults_;
+    QMetaObject::Connection faultConnection_;
+};
+
+// The top-level widget of that registry name, or null when none exists.
+QWidget* window(const QString& name);
+// Every top-level widget of that name (at most one, by the registry's rules).
+QList<QWidget*> windows(const QString& name);
+
+template <class Control = QWidget>
+Control* control(const QString& windowName, const QString& controlName)
+{
+    QWidget* top = window(windowName);
+    return top ? top->findChild<Control*>(controlName) : nullptr;
+}
+
+QString text(const QString& windowName, const QString& controlName);  // a box's text or a label's caption
+
+// Mouse input through the window, at `pos` in the widget (its centre by default).
+void click(QWidget* widget, QPoint pos = QPoint(-1, -1));
+void doubleClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
+void clickButton(const QString& windowName, const QString& controlName);
+
+// Replaces a box's text the way a user does: select all, then type.
+void typeInto(QWidget* box, const QString& text);
+
+// Windows shown, hidden, minimised: visible means shown (minimised counts).
+bool isVisible(const QString& name);
+bool isMinimised(const QString& name);
+bool isLoaded(const QString& name);
+
+}  // namespace testing
