@@ -9,8 +9,8 @@ QString faultNoticeText(numeric::FaultKind kind, const numeric::NumberLocale& lo
 {
     switch (kind) {
     case numeric::FaultKind::NotANumber:
-        return QStringLiteral("Здесь нужно число, например 2%15")
-            .arg(QString::fromStdString(locale.decimalSeparator));
+        return QStringLiteral("Здесь нужно число, например 2") + QString::fromStdString(locale.decimalSeparator)
+               + QLatin1Char('5');
     case numeric::FaultKind::Overflow:
         return QStringLiteral("Слишком большое число: результат вышел за пределы вычислений");
     case numeric::FaultKind::DivisionByZero:
