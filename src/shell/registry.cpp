@@ -2,6 +2,7 @@
 
 #include "shell/form.h"
 #include "shell/navigation.h"
+#include "shell/window_system.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -91,6 +92,7 @@ void Registry::hide(const QString& name)
 void Registry::minimise(const QString& name)
 {
     Form& form = reference(name);
+    permitProgramMinimise(form);
     form.setWindowState((form.windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
     scheduleEndCheck();
 }

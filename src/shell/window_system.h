@@ -1,0 +1,15 @@
+// What the forms rules need of the window system beyond Qt's own calls.
+#pragma once
+
+class QWidget;
+
+namespace shell {
+
+// A window without a minimise button must still be minimisable by the
+// program (the calculator's "На главную"). On X11 Qt tells the window
+// manager that such a window cannot be minimised at all, and window managers
+// that honour that refuse; this widens the window's permitted functions to
+// include minimising, leaving its buttons as they are.
+void permitProgramMinimise(QWidget& window);
+
+}  // namespace shell
