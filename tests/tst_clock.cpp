@@ -1,0 +1,298 @@
+// The clock window: what its load reads from the time of day, how each tick
+// carries through seconds, minutes and hours, and how its timer lives with
+// the window (hidden, closed, loaded again).
+#include "system_fixture.h"
+
+#include "shell/form.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QWindow>
+
+#include <memory>
+
+using namespace testing;
+
+namespace {
+
+const QString clockName = QStringLiteral("Xfcbrb");
+
+// "HH:mm:ss" as the three labels show it, hours on the left.
+QString display()
+{
+    return text(clockName, QStringLiteral("Label3")) + QLatin1Char(':') + text(clockName, QStringLiteral("Label2"))
+         + QLatin1Char(':') + text(clockName, QStringLiteral("Label1"));
+}
+
+QTimer* clockTimer()
+{
+    QWidget* clock = window(clockName);
+    return clock ? clock->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+}
+
+// One tick as the event loop delivers it: the timer's own timer event, so
+// the display moves through QTimer's timeout exactly as in a running
+// program. A stopped timer would take an event for id -1 as its own, so
+// only an active one is ticked.
+bool tick(QTimer* timer)
+{
+    if (!timer || !timer->isActive())
+        return false;
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+    return true;
+}
+
+// The close box: the window system's close event, sent to the native window.
+void closeByCloseBox(const QString& name)
+{
+    QWidget* top = window(name);
+    QVERIFY2(top, qPrintable(name));
+    top->winId();
+    QCloseEvent event;
+    QCoreApplication::sendEvent(top->windowHandle(), &event);
+    settle();
+}
+
+// A time source that answers each reading with the next of `readings`
+// (the last one from then on) and counts the readings.
+std::function<QTime()> readingsFrom(QList<QTime> readings, std::shared_ptr<int> count)
+{
+    return [readings, count] {
+        const int index = std::min(*count, int(readings.size()) - 1);
+        ++*count;
+        return readings[index];
+    };
+}
+
+}  // namespace
+
+class ClockTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void load_data();
+    void load();
+    void oneTick_data();
+    void oneTick();
+    void captionBeforeFirstShow();
+    void ticksDueWhileBusyComeAsOne();
+    void countsWhileHidden();
+    void closedClockLoadsAgainOnExit();
+    void longRunAgreesWithTimeArithmetic();
+};
+
+void ClockTest::load_data()
+{
+    QTest::addColumn<QList<QTime>>("readings");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("7:05:03") << QList<QTime>{QTime(7, 5, 3)} << "07:05:03";
+    QTest::newRow("midnight") << QList<QTime>{QTime(0, 0, 0)} << "00:00:00";
+    QTest::newRow("two digits everywhere: no padding") << QList<QTime>{QTime(23, 45, 12)} << "23:45:12";
+    QTest::newRow("a minute turns between the readings")
+        << QList<QTime>{QTime(12, 59, 59), QTime(13, 0, 0)} << "13:00:59";
+    QTest::newRow("each reading for its own label, seconds first")
+        << QList<QTime>{QTime(10, 20, 30), QTime(11, 21, 31), QTime(12, 22, 32)} << "12:21:30";
+}
+
+void ClockTest::load()
+{
+    QFETCH(QList<QTime>, readings);
+    QFETCH(QString, expected);
+    System system(russianNumbers);
+    auto reads = std::make_shared<int>(0);
+    system.setTimeOfDay(readingsFrom(readings, reads));
+    system.start();
+    QCOMPARE(*reads, 0);  // nothing reads the time before the clock loads
+
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QVERIFY(isVisible(clockName));
+    QCOMPARE(display(), expected);
+    QCOMPARE(*reads, 3);
+
+    QTimer* timer = clockTimer();
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+
+    // From now on the clock counts; it never reads the time again.
+    QVERIFY(tick(timer));
+    QVERIFY(tick(timer));
+    QCOMPARE(*reads, 3);
+    QCOMPARE(system.faultCount(), 0);
+}
+
+void ClockTest::oneTick_data()
+{
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("seconds only") << QTime(12, 34, 58) << "12:34:59";
+    QTest::newRow("into the minutes") << QTime(12, 34, 59) << "12:35:00";
+    QTest::newRow("seconds reach two digits") << QTime(8, 7, 9) << "08:07:10";
+    QTest::newRow("minutes reach two digits") << QTime(8, 9, 59) << "08:10:00";
+    QTest::newRow("minutes reach 59: no carry") << QTime(12, 58, 59) << "12:59:00";
+    QTest::newRow("into the hours") << QTime(9, 59, 59) << "10:00:00";
+    QTest::newRow("hour 23 stays") << QTime(23, 58, 59) << "23:59:00";
+    QTest::newRow("turn of the day") << QTime(23, 59, 59) << "00:00:00";
+}
+
+void ClockTest::oneTick()
+{
+    QFETCH(QTime, start);
+    QFETCH(QString, expected);
+    System system(russianNumbers);
+    system.setTimeOfDay(start);
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QCOMPARE(display(), start.toString(QStringLiteral("HH:mm:ss")));
+
+    QVERIFY(tick(clockTimer()));
+    QCOMPARE(display(), expected);
+    QCOMPARE(system.faultCount(), 0);
+}
+
+void ClockTest::captionBeforeFirstShow()
+{
+    System system(russianNumbers);
+    system.setTimeOfDay(QTime(7, 5, 3));
+    system.start();
+
+    // Watch the clock from the moment it is built: its title at the end of
+    // its Load, and at every Show.
+    QObject watch;
+    QString titleAfterLoad;
+    bool visibleAtLoad = true;
+    QStringList titlesAtShow;
+    struct ShowFilter : QObject {
+        QStringList* titles;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show) {
+                auto* top = static_cast<QWidget*>(watched);
+                titles->append(top->windowTitle());
+                if (top->windowHandle())
+                    titles->append(top->windowHandle()->title());
+            }
+            return false;
+        }
+    } showFilter;
+    showFilter.titles = &titlesAtShow;
+    QObject::connect(&system.registry(), &shell::Registry::loadedWindow, &watch, [&](const QString& name) {
+        if (name != clockName)
+            return;
+        shell::Form* clock = system.registry().loaded(name);
+        QVERIFY(clock);
+        QCOMPARE(clock->windowTitle(), QStringLiteral("Form5"));  // as stored, before the Load
+        clock->installEventFilter(&showFilter);
+        QObject::connect(clock, &shell::Form::Load, &watch, [&, clock] {
+            titleAfterLoad = clock->windowTitle();
+            visibleAtLoad = clock->isVisible();
+        });
+    });
+
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QCOMPARE(titleAfterLoad, QStringLiteral("Часики"));
+    QVERIFY(!visibleAtLoad);
+    QVERIFY(!titlesAtShow.isEmpty());
+    for (const QString& title : std::as_const(titlesAtShow))
+        QCOMPARE(title, QStringLiteral("Часики"));
+    QCOMPARE(window(clockName)->windowHandle()->title(), QStringLiteral("Часики"));
+    window(clockName)->removeEventFilter(&showFilter);
+}
+
+void ClockTest::ticksDueWhileBusyComeAsOne()
+{
+    System system(russianNumbers);
+    system.setTimeOfDay(QTime(12, 0, 0));
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QTimer* timer = clockTimer();
+    QVERIFY(timer);
+
+    // A short interval, so that the busy spell below spans many of them.
+    timer->setInterval(100);
+    QThread::msleep(900);
+    settle();
+    timer->stop();  // nothing more falls due while the display is read
+    QCOMPARE(display(), QStringLiteral("12:00:01"));
+}
+
+void ClockTest::countsWhileHidden()
+{
+    System system(russianNumbers);
+    system.setTimeOfDay(QTime(10, 0, 0));
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command6"));  // Exit
+    QVERIFY(isLoaded(clockName));
+    QVERIFY(!isVisible(clockName));
+
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(tick(clockTimer()));
+    QCOMPARE(display(), QStringLiteral("10:00:03"));
+}
+
+void ClockTest::closedClockLoadsAgainOnExit()
+{
+    System system(russianNumbers);
+    system.setTimeOfDay(QTime(8, 15, 30));
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QVERIFY(tick(clockTimer()));
+    QPointer<QWidget> closedClock = window(clockName);
+    QPointer<QTimer> closedTimer = clockTimer();
+
+    closeByCloseBox(clockName);
+    QVERIFY(!isLoaded(clockName));
+    QVERIFY(!closedClock);
+    QVERIFY(!closedTimer);
+    QVERIFY(isVisible(QStringLiteral("Ukfdyfz")));
+
+    // Exit hides the clock, and so loads it: hidden, from a new reading.
+    system.setTimeOfDay(QTime(9, 20, 40));
+    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command6"));
+    QVERIFY(isLoaded(clockName));
+    QVERIFY(!isVisible(clockName));
+    QCOMPARE(window(clockName)->windowTitle(), QStringLiteral("Часики"));
+    QCOMPARE(display(), QStringLiteral("09:20:40"));
+    QVERIFY(clockTimer() && clockTimer()->isActive());
+    QVERIFY(tick(clockTimer()));
+    QCOMPARE(display(), QStringLiteral("09:20:41"));
+}
+
+void ClockTest::longRunAgreesWithTimeArithmetic()
+{
+    // More ticks than a day has seconds, so every carry and the turn of the
+    // day come up at least once.
+    constexpr int ticks = 100000;
+    const quint32 seed = QRandomGenerator::system()->generate();
+    const QTime start = QTime(0, 0).addSecs(int(QRandomGenerator(seed).bounded(24 * 60 * 60)));
+    System system(russianNumbers);
+    system.setTimeOfDay(start);
+    system.registry().hide(clockName);  // loaded, not shown
+    QTimer* timer = clockTimer();
+    QVERIFY(timer);
+
+    for (int i = 0; i <= ticks; ++i) {
+        if (i > 0 && !tick(timer))
+            QFAIL(qPrintable(QStringLiteral("the timer stopped after %1 ticks").arg(i - 1)));
+        const QString expected = start.addSecs(i).toString(QStringLiteral("HH:mm:ss"));
+        if (display() != expected)
+            QFAIL(qPrintable(QStringLiteral("from %1 (seed %2), after %3 ticks: shows %4, expected %5")
+                                 .arg(start.toString(QStringLiteral("HH:mm:ss")))
+                                 .arg(seed)
+                                 .arg(i)
+                                 .arg(display(), expected)));
+    }
+    QCOMPARE(system.faultCount(), 0);
+}
+
+QTEST_MAIN(ClockTest)
+#include "tst_clock.moc"
