@@ -2,6 +2,7 @@
 
 #include "shell/startup.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QWindow>
@@ -125,8 +126,18 @@ void typeInto(QWidget* box, const QString& text)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Delete);
-    else
-        QTest::keyClicks(box, text);
+    // QTest types Latin-1 only; other characters go as the key events an
+    // input method would send.
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(box, character.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+    }
     settle();
 }
 
