@@ -2,6 +2,7 @@
 
 #include "shell/colors.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,6 +50,34 @@ void placeControl(QWidget& widget, const ControlDescription& description)
     widget.setObjectName(description.name);
     widget.setGeometry(pixelRect(description));
     widget.setFont(fontFrom(description.font));
+    if (!description.accessibleName.isEmpty())
+        widget.setAccessibleName(description.accessibleName);
+}
+
+// Qt reads a named label by its name alone; a label whose caption is a
+// value (the clock's "09" named "Часы") is read as both, the caption as it
+// stands when the screen reader asks.
+class NamedLabelAccessible : public QAccessibleWidget {
+public:
+    explicit NamedLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        const QString caption = static_cast<const QLabel*>(widget())->text().trimmed();
+        const QString name = widget()->accessibleName();
+        return caption.isEmpty() ? name : name + QStringLiteral(": ") + caption;
+    }
+};
+
+QAccessibleInterface* namedLabelAccessible(const QString& className, QObject* object)
+{
+    auto* label = qobject_cast<Label*>(object);
+    if (className != QLatin1String(Label::staticMetaObject.className()) || !label
+        || label->accessibleName().isEmpty())
+        return nullptr;
+    return new NamedLabelAccessible(label);
 }
 
 }  // namespace
@@ -104,7 +133,15 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     applyColors();
     // Connected after the stored text is in, so building raises no Change.
-    connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+    // Qt also signals an edit that leaves the text as it was (a selection
+    // typed over with the same text); that is no change.
+    changedText_ = text();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        if (now == changedText_)
+            return;
+        changedText_ = now;
+        emit Change();
+    });
 }
 
 void TextBox::write(const QString& text)
@@ -157,6 +194,8 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
 Label::Label(const ControlDescription& description, QWidget* parent)
     : QLabel(parent)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(namedLabelAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     placeControl(*this, description);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

@@ -134,6 +134,7 @@ ControlDescription controlFrom(const Reader& in, const FontDescription& windowFo
     control.name = in.string("name");
     control.kind = kindFrom(in, in.string("kind"));
     control.font = in.font("font", windowFont);
+    control.accessibleName = in.string("accessibleName", QString());
     if (control.kind != ControlKind::Timer) {
         control.left = in.twips("left");
         control.top = in.twips("top");
@@ -217,6 +218,7 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
         in.fail(QStringLiteral("startUpPosition must be \"manual\" or \"default\""));
     window.manualPosition = position == QLatin1String("manual");
     window.font = in.font("font", FontDescription{});
+    window.accessibleDescription = in.string("accessibleDescription", QString());
 
     QSet<QString> names;
     for (const auto& value : in.array("controls")) {

@@ -43,6 +43,7 @@ struct ControlDescription {
     bool singleBorder = false;                     // labels
     int interval = 0;                              // timers, ms
     QString picture;                               // images
+    QString accessibleName;                        // what a screen reader calls it; empty: its caption
 };
 
 struct WindowDescription {
@@ -54,6 +55,7 @@ struct WindowDescription {
     bool minMaxButtons = false;
     bool manualPosition = true;
     FontDescription font;
+    QString accessibleDescription;                 // what the window is for, for a screen reader
     std::vector<ControlDescription> controls;      // stacking order, top first within each group
 };
 

@@ -21,6 +21,7 @@ Form::Form(const WindowDescription& description, const numeric::NumberLocale& lo
         setWindowIcon(QIcon(description.icon));
     setFont(fontFrom(description.font));
     fillBackground(*this, description.backColor);
+    setAccessibleDescription(description.accessibleDescription);
 
     const QSize size(description.width / twipsPerPixel, description.height / twipsPerPixel);
     if (description.manualPosition)

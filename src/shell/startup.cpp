@@ -38,7 +38,11 @@ void substituteFonts()
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"),
                                {QStringLiteral("VL PGothic"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("DejaVu Sans")});
+    // "System" is a bold bitmap face with narrow blanks: the area windows'
+    // labels ("Основание            Высота") fit their widths on one line in
+    // Liberation Sans Bold, and wrap in DejaVu Sans Bold.
+    QFont::insertSubstitutions(QStringLiteral("System"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 void installQtTranslation()

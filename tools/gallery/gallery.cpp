@@ -1,0 +1,217 @@
+// Renders every window of the program to NAME.png, each tool window with a
+// worked example typed and computed through its own controls, so that the
+// pictures show what a user sees. Run under the offscreen platform; with
+// QT_ENABLE_HIGHDPI_SCALING=0 a picture has one pixel per layout pixel.
+//
+//   schoolmath_gallery [--menu] OUTPUT_DIR
+//
+// --menu also renders the context menu of a text box (context_menu.png),
+// where Qt's own texts show.
+
+#include "shell/form.h"
+#include "shell/number_locale.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+shell::Registry& registry()
+{
+    return shell::Registry::instance();
+}
+
+QWidget* controlOf(const QString& window, const char* name)
+{
+    QWidget* form = registry().loaded(window);
+    QWidget* control = form ? form->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    if (!control) {
+        std::fprintf(stderr, "schoolmath_gallery: no control %s/%s\n", qPrintable(window), name);
+        std::exit(1);
+    }
+    return control;
+}
+
+// Mouse input goes through the window, as the window system delivers it.
+QWindow* handleAt(QWidget* control, QPoint& pos)
+{
+    pos = control->mapTo(control->window(), control->rect().center());
+    return control->window()->windowHandle();
+}
+
+void click(const QString& window, const char* name)
+{
+    QWidget* control = controlOf(window, name);
+    QPoint pos;
+    QTest::mouseClick(handleAt(control, pos), Qt::LeftButton, {}, pos);
+    settle();
+}
+
+void doubleClick(const QString& window, const char* name)
+{
+    QWidget* control = controlOf(window, name);
+    QPoint pos;
+    QTest::mouseDClick(handleAt(control, pos), Qt::LeftButton, {}, pos);
+    settle();
+}
+
+void type(const QString& window, const char* name, const QString& text)
+{
+    QWidget* box = controlOf(window, name);
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    settle();
+}
+
+// The worked example of each tool window, entered as a user would.
+void enterExample(const QString& window)
+{
+    if (window == QLatin1String("Ur")) {
+        type(window, "A", QStringLiteral("1"));
+        type(window, "B", QStringLiteral("-3"));
+        type(window, "C", QStringLiteral("2"));
+        click(window, "D");
+        doubleClick(window, "Resh");
+        doubleClick(window, "Reshh");
+    } else if (window == QLatin1String("Calc")) {
+        type(window, "A", QStringLiteral("7"));
+        type(window, "B", QStringLiteral("2"));
+        click(window, "cmdP");
+    } else if (window == QLatin1String("Form1")) {
+        type(window, "A", QStringLiteral("6"));
+        type(window, "B", QStringLiteral("4"));
+        doubleClick(window, "C");
+    } else if (window == QLatin1String("Form3")) {
+        type(window, "A", QStringLiteral("3"));
+        type(window, "B", QStringLiteral("5"));
+        type(window, "C", QStringLiteral("="));  // any edit of C computes the area into it
+    } else if (window == QLatin1String("Form4")) {
+        type(window, "A", QStringLiteral("3"));
+        type(window, "B", QStringLiteral("5"));
+        type(window, "C", QStringLiteral("4"));
+        doubleClick(window, "CC");
+    } else if (window == QLatin1String("frm1")) {
+        type(window, "A", QStringLiteral("3"));
+        type(window, "B", QStringLiteral("4"));
+        click(window, "Go");
+        type(window, "C1", QStringLiteral("5"));
+        type(window, "B1", QStringLiteral("4"));
+        click(window, "Go1");
+    }
+}
+
+// grab() gives the client area only. A title bar in the classic style,
+// drawn from the window's own title, icon and buttons, goes on top so that
+// the picture shows those too.
+QPixmap withTitleBar(QWidget& window, const QPixmap& client)
+{
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.palette = QApplication::palette();  // a title bar does not take the client area's colours
+    bar.text = window.windowTitle();
+    bar.icon = window.windowIcon();
+    bar.titleBarFlags = window.windowFlags();
+    bar.titleBarState = Qt::WindowActive;
+    bar.state |= QStyle::State_Active;
+    bar.subControls = QStyle::SC_All;
+    const int height = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window);
+    const int width = window.width();
+    bar.rect = QRect(0, 0, width, height);
+
+    const qreal ratio = client.devicePixelRatio();
+    QPixmap picture(QSize(qRound(width * ratio), qRound((height + window.height()) * ratio)));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    window.style()->drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, &window);
+    painter.drawPixmap(QPoint(0, height), client);
+    return picture;
+}
+
+bool save(const QPixmap& picture, const QDir& directory, const QString& name)
+{
+    const QString file = directory.filePath(name + QStringLiteral(".png"));
+    if (!picture.save(file, "PNG")) {
+        std::fprintf(stderr, "schoolmath_gallery: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+QPixmap contextMenuOf(QLineEdit& box)
+{
+    QMenu* menu = box.createStandardContextMenu();
+    menu->adjustSize();
+    menu->show();
+    settle();
+    const QPixmap picture = menu->grab();
+    delete menu;
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool withMenu = arguments.removeAll(QStringLiteral("--menu")) > 0;
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: schoolmath_gallery [--menu] OUTPUT_DIR\n");
+        return 2;
+    }
+    const QDir directory(arguments.first());
+    if (!directory.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "schoolmath_gallery: cannot make %s\n", qPrintable(directory.path()));
+        return 1;
+    }
+
+    // A steady caret, so that a picture does not depend on when it is taken.
+    QApplication::setCursorFlashTime(0);
+    if (!shell::prepare())
+        return 1;
+    // The same pictures whatever the machine's locale and clock.
+    registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
+    registry().setTimeOfDay([] { return QTime(9, 5, 7); });
+    registry().setEndOfSystem([] {});
+
+    bool ok = true;
+    for (const QString& name : registry().names()) {
+        registry().show(name);
+        settle();
+        QWidget* window = registry().loaded(name);
+        window->activateWindow();
+        settle();
+        enterExample(name);
+        ok &= save(withTitleBar(*window, window->grab()), directory, name);
+        if (withMenu && name == QLatin1String("Ur"))
+            ok &= save(contextMenuOf(*static_cast<QLineEdit*>(controlOf(name, "A"))), directory,
+                       QStringLiteral("context_menu"));
+        registry().hide(name);
+        settle();
+    }
+    registry().unloadAll();
+    settle();
+    return ok ? 0 : 1;
+}
