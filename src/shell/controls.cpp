@@ -133,7 +133,15 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     applyColors();
     // Connected after the stored text is in, so building raises no Change.
-    connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+    // Qt also signals an edit that leaves the text as it was (a selection
+    // typed over with the same text); that is no change.
+    changedText_ = text();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        if (now == changedText_)
+            return;
+        changedText_ = now;
+        emit Change();
+    });
 }
 
 void TextBox::write(const QString& text)

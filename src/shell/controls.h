@@ -55,6 +55,7 @@ private:
     void applyColors();
     ColorWord backColor_;
     bool releaseEndsDoubleClick_ = false;
+    QString changedText_;  // the text as of the last Change
 };
 
 // Plain text on its own background, wrapped at its width and cut off at

@@ -1,0 +1,389 @@
+// The stored window descriptions and the windows built from them: every
+// window and control where its description puts it, with its texts letter
+// for letter, its fonts, colours and title-bar buttons; and broken
+// descriptions refused with the file and the fault named.
+//
+// The stored JSON is read here on its own, so that a slip in the loader
+// shows as a difference between the file and the window.
+#include "system_fixture.h"
+
+#include "shell/description.h"
+#include "shell/form.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+using namespace testing;
+
+namespace {
+
+const QStringList thirteen{"yfxfkj", "Ukfdyfz", "frm1", "Ur", "Calc", "Form2", "Form1",
+                           "Form3", "Form4", "Tipboard", "Help11", "Games", "Xfcbrb"};
+
+QJsonObject stored(const QString& name)
+{
+    QFile file(QStringLiteral(":/windows/%1.json").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QRect pixels(const QJsonObject& item)
+{
+    return QRect(item.value(QLatin1String("left")).toInt() / 15, item.value(QLatin1String("top")).toInt() / 15,
+                 item.value(QLatin1String("width")).toInt() / 15, item.value(QLatin1String("height")).toInt() / 15);
+}
+
+// &H00BBGGRR&: red in the lowest byte.
+QColor fixedColor(const QString& word)
+{
+    const quint32 value = word.mid(2, 8).toUInt(nullptr, 16);
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+bool isFixedColor(const QString& word)
+{
+    return word.startsWith(QLatin1String("&H00"));
+}
+
+// Face, pixel size at 96 dpi and styles, the way a font is compared here.
+QString fontText(const QJsonObject& font)
+{
+    return QStringLiteral("%1 %2px%3%4%5")
+        .arg(font.value(QLatin1String("face")).toString())
+        .arg(qRound(font.value(QLatin1String("size")).toDouble() * 96.0 / 72.0))
+        .arg(font.value(QLatin1String("bold")).toBool() ? QStringLiteral(" bold") : QString())
+        .arg(font.value(QLatin1String("italic")).toBool() ? QStringLiteral(" italic") : QString())
+        .arg(font.value(QLatin1String("underline")).toBool() ? QStringLiteral(" underline") : QString());
+}
+
+QString fontText(const QFont& font)
+{
+    return QStringLiteral("%1 %2px%3%4%5")
+        .arg(font.family())
+        .arg(font.pixelSize())
+        .arg(font.bold() ? QStringLiteral(" bold") : QString())
+        .arg(font.italic() ? QStringLiteral(" italic") : QString())
+        .arg(font.underline() ? QStringLiteral(" underline") : QString());
+}
+
+QJsonObject defaultFont()
+{
+    return QJsonObject{{"face", "MS Sans Serif"}, {"size", 8.25}};
+}
+
+// A small description that reads without fault; the rows break one thing.
+QJsonObject validWindow()
+{
+    return QJsonObject{
+        {"name", "W"}, {"caption", "Окно"}, {"left", 0}, {"top", 0}, {"width", 1500}, {"height", 1500},
+        {"minMaxButtons", false}, {"startUpPosition", "manual"},
+        {"controls", QJsonArray{
+            QJsonObject{{"name", "Box1"}, {"kind", "textbox"}, {"text", ""}, {"left", 0}, {"top", 0},
+                        {"width", 150}, {"height", 150}, {"tabIndex", 0}},
+            QJsonObject{{"name", "Button1"}, {"kind", "button"}, {"caption", "Ok"}, {"left", 0}, {"top", 300},
+                        {"width", 150}, {"height", 150}, {"tabIndex", 1}},
+            QJsonObject{{"name", "Caption1"}, {"kind", "label"}, {"caption", "x"}, {"left", 0}, {"top", 600},
+                        {"width", 150}, {"height", 150}, {"backColor", "&H00808000&"}},
+        }}};
+}
+
+QJsonObject withControl(QJsonObject window, int index, const char* key, const QJsonValue& value)
+{
+    QJsonArray controls = window.value(QLatin1String("controls")).toArray();
+    QJsonObject control = controls[index].toObject();
+    if (value.isUndefined())
+        control.remove(QLatin1String(key));
+    else
+        control.insert(QLatin1String(key), value);
+    controls[index] = control;
+    window.insert(QStringLiteral("controls"), controls);
+    return window;
+}
+
+QJsonObject with(QJsonObject window, const char* key, const QJsonValue& value)
+{
+    if (value.isUndefined())
+        window.remove(QLatin1String(key));
+    else
+        window.insert(QLatin1String(key), value);
+    return window;
+}
+
+QByteArray bytes(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson();
+}
+
+}  // namespace
+
+class DescriptionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void allThirteenLoad_data();
+    void allThirteenLoad();
+    void builtAsStored_data();
+    void builtAsStored();
+    void titleBar_data();
+    void titleBar();
+    void brokenDescription_data();
+    void brokenDescription();
+    void missingDescription();
+};
+
+void DescriptionsTest::allThirteenLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : thirteen)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void DescriptionsTest::allThirteenLoad()
+{
+    QFETCH(QString, name);
+    System system;
+    QCOMPARE(system.registry().names(), thirteen);
+    const QJsonObject file = stored(name);
+    QVERIFY2(!file.isEmpty(), "the stored file does not read as a JSON object");
+
+    shell::WindowDescription description;
+    try {
+        description = shell::loadDescription(name);
+    } catch (const shell::DescriptionError& error) {
+        QFAIL(error.what());
+    }
+    QCOMPARE(description.name, name);
+    QCOMPARE(description.caption, file.value(QLatin1String("caption")).toString());
+    const QJsonArray controls = file.value(QLatin1String("controls")).toArray();
+    QCOMPARE(int(description.controls.size()), int(controls.size()));
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(description.controls[size_t(i)].name, controls[i].toObject().value(QLatin1String("name")).toString());
+}
+
+void DescriptionsTest::builtAsStored_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : thirteen)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void DescriptionsTest::builtAsStored()
+{
+    QFETCH(QString, name);
+    System system;
+    // The clock's Load writes the time of day into its labels: at midnight
+    // they read as stored.
+    system.setTimeOfDay(QTime(0, 0, 0));
+    system.registry().show(name);
+    settle();
+    QWidget* top = window(name);
+    QVERIFY(top);
+    const QJsonObject file = stored(name);
+
+    // The window: its client area at its stored place and size.
+    const QRect place = pixels(file);
+    if (file.value(QLatin1String("startUpPosition")).toString() == QLatin1String("default"))
+        QCOMPARE(top->size(), place.size());
+    else
+        QCOMPARE(top->geometry(), place);
+    // The clock's Load writes its own caption before it is first shown.
+    QCOMPARE(top->windowTitle(), name == QLatin1String("Xfcbrb")
+                                     ? QStringLiteral("Часики")
+                                     : file.value(QLatin1String("caption")).toString());
+    const QJsonObject windowFont = file.value(QLatin1String("font")).toObject(defaultFont());
+    QCOMPARE(fontText(top->font()), fontText(windowFont));
+    const QString windowColor = file.value(QLatin1String("backColor")).toString(QStringLiteral("&H8000000F&"));
+    QVERIFY(top->autoFillBackground());
+    if (isFixedColor(windowColor))
+        QCOMPARE(top->palette().color(top->backgroundRole()), fixedColor(windowColor));
+
+    // Its controls, each as stored.
+    const QJsonArray controls = file.value(QLatin1String("controls")).toArray();
+    int children = 0;
+    for (const auto value : controls) {
+        const QJsonObject item = value.toObject();
+        const QString controlName = item.value(QLatin1String("name")).toString();
+        const QString kind = item.value(QLatin1String("kind")).toString();
+        const QString where = name + QLatin1Char('/') + controlName;
+        const auto found = top->findChildren<QObject*>(controlName, Qt::FindDirectChildrenOnly);
+        QVERIFY2(found.size() == 1, qPrintable(where + QStringLiteral(": not exactly one child of that name")));
+        ++children;
+
+        if (kind == QLatin1String("timer")) {
+            auto* timer = qobject_cast<QTimer*>(found.first());
+            QVERIFY2(timer, qPrintable(where));
+            QCOMPARE(timer->interval(), item.value(QLatin1String("interval")).toInt());
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);  // a one-second count must not drift
+            continue;
+        }
+        auto* widget = qobject_cast<QWidget*>(found.first());
+        QVERIFY2(widget, qPrintable(where));
+        QVERIFY2(widget->geometry() == pixels(item),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(where).arg(widget->x()).arg(widget->y())
+                                .arg(widget->width()).arg(widget->height())));
+        const QJsonObject font = item.value(QLatin1String("font")).toObject(windowFont);
+        QCOMPARE(fontText(widget->font()), fontText(font));
+
+        if (kind == QLatin1String("button")) {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            QVERIFY2(button, qPrintable(where));
+            QCOMPARE(button->text(), item.value(QLatin1String("caption")).toString());
+            QCOMPARE(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        } else if (kind == QLatin1String("textbox")) {
+            auto* box = qobject_cast<QLineEdit*>(widget);
+            QVERIFY2(box, qPrintable(where));
+            QCOMPARE(box->text(), item.value(QLatin1String("text")).toString());
+            QCOMPARE(box->isEnabled(), item.value(QLatin1String("enabled")).toBool(true));
+            const QString color = item.value(QLatin1String("backColor")).toString(QStringLiteral("&H80000005&"));
+            if (isFixedColor(color))
+                QCOMPARE(box->palette().color(QPalette::Base), fixedColor(color));
+        } else if (kind == QLatin1String("label")) {
+            auto* label = qobject_cast<QLabel*>(widget);
+            QVERIFY2(label, qPrintable(where));
+            QCOMPARE(label->text(), item.value(QLatin1String("caption")).toString());
+            QCOMPARE(label->textFormat(), Qt::PlainText);  // leading blanks show
+            QVERIFY(label->wordWrap());
+            const bool centred = item.value(QLatin1String("alignment")).toString() == QLatin1String("center");
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, centred ? Qt::AlignHCenter : Qt::AlignLeft);
+            const bool border = item.value(QLatin1String("border")).toString() == QLatin1String("single");
+            QCOMPARE(label->frameShape(), border ? QFrame::Box : QFrame::NoFrame);
+            QVERIFY(label->autoFillBackground());
+            const QString color = item.value(QLatin1String("backColor")).toString(QStringLiteral("&H8000000F&"));
+            if (isFixedColor(color))
+                QCOMPARE(label->palette().color(label->backgroundRole()), fixedColor(color));
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (kind == QLatin1String("image")) {
+            auto* image = qobject_cast<QLabel*>(widget);
+            QVERIFY2(image, qPrintable(where));
+            const QPixmap picture(item.value(QLatin1String("picture")).toString());
+            QVERIFY2(!picture.isNull(), qPrintable(where + QStringLiteral(": the picture does not load")));
+            QCOMPARE(image->pixmap().size(), picture.size());
+        } else {
+            QFAIL(qPrintable(where + QStringLiteral(": unknown kind ") + kind));
+        }
+    }
+    // Nothing more than the stored controls.
+    int named = 0;
+    for (QObject* child : top->children())
+        if (!child->objectName().isEmpty() && (child->isWidgetType() || qobject_cast<QTimer*>(child)))
+            ++named;
+    QCOMPARE(named, children);
+}
+
+void DescriptionsTest::titleBar_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : thirteen)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void DescriptionsTest::titleBar()
+{
+    QFETCH(QString, name);
+    System system;
+    system.registry().show(name);
+    settle();
+    QWidget* top = window(name);
+    QVERIFY(top);
+    const QJsonObject file = stored(name);
+    const Qt::WindowFlags flags = top->windowFlags();
+    const bool minMax = file.value(QLatin1String("minMaxButtons")).toBool();
+
+    QVERIFY(top->isWindow());
+    QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), minMax);
+    QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), minMax);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::FramelessWindowHint));
+    QCOMPARE(top->windowType(), Qt::Window);  // a task-bar button of its own
+    QVERIFY(!top->isModal());
+    QCOMPARE(top->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));  // a sizable border
+
+    const QString icon = file.value(QLatin1String("icon")).toString();
+    QCOMPARE(top->testAttribute(Qt::WA_SetWindowIcon), !icon.isEmpty());
+    if (!icon.isEmpty()) {
+        const QImage picture(icon);
+        QVERIFY2(!picture.isNull(), qPrintable(icon));
+        QCOMPARE(picture.size(), QSize(32, 32));
+        QCOMPARE(top->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+                 picture.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void DescriptionsTest::brokenDescription_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("named");  // what the fault must name
+
+    const QJsonObject valid = validWindow();
+    const QJsonValue removed(QJsonValue::Undefined);
+    QTest::newRow("not JSON") << bytes(valid).left(40) << QStringList{"JSON"};
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << QStringList{"object"};
+    QTest::newRow("caption missing") << bytes(with(valid, "caption", removed)) << QStringList{"caption"};
+    QTest::newRow("controls missing") << bytes(with(valid, "controls", removed)) << QStringList{"controls"};
+    QTest::newRow("a control's left missing") << bytes(withControl(valid, 1, "left", removed))
+                                              << QStringList{"Button1", "left"};
+    QTest::newRow("a button's caption missing") << bytes(withControl(valid, 1, "caption", removed))
+                                                << QStringList{"Button1", "caption"};
+    QTest::newRow("twips not whole") << bytes(with(valid, "width", 1500.5)) << QStringList{"width"};
+    QTest::newRow("twips as text") << bytes(withControl(valid, 0, "top", "0")) << QStringList{"Box1", "top"};
+    QTest::newRow("bad colour word: seven digits") << bytes(with(valid, "backColor", "&H8000000&"))
+                                                   << QStringList{"backColor"};
+    QTest::newRow("bad colour word: no closing &") << bytes(withControl(valid, 2, "backColor", "&H00808000"))
+                                                   << QStringList{"Caption1", "backColor"};
+    QTest::newRow("bad colour word: a name") << bytes(withControl(valid, 0, "backColor", "teal"))
+                                             << QStringList{"Box1", "backColor"};
+    QTest::newRow("duplicated name") << bytes(withControl(valid, 2, "name", "Box1")) << QStringList{"Box1"};
+    QTest::newRow("gap in tab positions") << bytes(withControl(valid, 1, "tabIndex", 2)) << QStringList{"tab"};
+    QTest::newRow("repeated tab position") << bytes(withControl(valid, 1, "tabIndex", 0)) << QStringList{"tab"};
+    QTest::newRow("tab positions not from 0")
+        << bytes(withControl(withControl(valid, 0, "tabIndex", 1), 1, "tabIndex", 2)) << QStringList{"tab"};
+    QTest::newRow("unknown kind") << bytes(withControl(valid, 2, "kind", "checkbox"))
+                                  << QStringList{"Caption1", "checkbox"};
+    QTest::newRow("font without size")
+        << bytes(withControl(valid, 1, "font", QJsonObject{{"face", "Verdana"}})) << QStringList{"Button1", "size"};
+    QTest::newRow("enabled not true or false") << bytes(withControl(valid, 0, "enabled", "no"))
+                                               << QStringList{"Box1", "enabled"};
+    QTest::newRow("alignment unknown") << bytes(withControl(valid, 2, "alignment", "right"))
+                                       << QStringList{"Caption1", "alignment"};
+    QTest::newRow("start-up position unknown") << bytes(with(valid, "startUpPosition", "centre"))
+                                               << QStringList{"startUpPosition"};
+}
+
+void DescriptionsTest::brokenDescription()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, named);
+    const QString file = QStringLiteral("broken.json");
+    try {
+        shell::parseDescription(json, file);
+        QFAIL("a broken description was read without fault");
+    } catch (const shell::DescriptionError& error) {
+        QCOMPARE(error.file, file);
+        const QString message = QString::fromStdString(error.what());
+        QVERIFY2(message.startsWith(file), qPrintable(message));
+        for (const QString& word : named)
+            QVERIFY2(error.fault.contains(word, Qt::CaseInsensitive), qPrintable(error.fault));
+    }
+}
+
+void DescriptionsTest::missingDescription()
+{
+    System system;
+    QVERIFY(shell::parseDescription(bytes(validWindow()), QStringLiteral("valid.json")).controls.size() == 3);
+    try {
+        shell::loadDescription(QStringLiteral("Form9"));
+        QFAIL("a missing description was read");
+    } catch (const shell::DescriptionError& error) {
+        QCOMPARE(error.file, QStringLiteral(":/windows/Form9.json"));
+        QVERIFY(!error.fault.isEmpty());
+    }
+}
+
+QTEST_MAIN(DescriptionsTest)
+#include "tst_descriptions.moc"
