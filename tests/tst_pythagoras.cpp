@@ -1,0 +1,282 @@
+// The Pythagorean theorem window frm1: the upper "Считать." writes A² + B²
+// into C, the lower one C1² − B1² into A1; the result boxes are disabled.
+#include "system_fixture.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+using namespace testing;
+
+namespace {
+
+const QString frm1 = QStringLiteral("frm1");
+const QString nbsp(QChar(0x00A0));  // the Russian digit-group separator
+
+const numeric::NumberLocale& numbersFor(const QString& locale)
+{
+    return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
+}
+
+QWidget* box(const QString& name)
+{
+    return control(frm1, name);
+}
+
+QStringList boxTexts()
+{
+    QStringList texts;
+    for (const char* name : {"A", "B", "C", "C1", "B1", "A1"})
+        texts << QLatin1String(name) + QLatin1Char('=') + text(frm1, QLatin1String(name));
+    return texts;
+}
+
+const QStringList storedTexts{"A= ", "B= ", "C=C^2", "C1= ", "B1= ", "A1=A^2"};
+
+// The boxes each button reads and the box it writes.
+struct Row {
+    QString first, second, result;
+};
+Row rowOf(const QString& button)
+{
+    return button == QLatin1String("Go") ? Row{"A", "B", "C"} : Row{"C1", "B1", "A1"};
+}
+
+void closeByCloseBox(const QString& name)
+{
+    QWidget* top = window(name);
+    QVERIFY(top);
+    top->winId();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(top->windowHandle(), &close);
+    settle();
+}
+
+}  // namespace
+
+class PythagorasTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
+
+    void squares_data();
+    void squares();
+    void faults_data();
+    void faults();
+    void resultBoxesAreUnreachable();
+    void keyboardOnly();
+    void openedFromTheMainPage();
+    void closeBoxForgetsTheTexts();
+};
+
+void PythagorasTest::squares_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("first");   // A or C1
+    QTest::addColumn<QString>("second");  // B or B1
+    QTest::addColumn<QString>("square");
+
+    QTest::newRow("upper 3, 4") << "en" << "Go" << "3" << "4" << "25";
+    QTest::newRow("upper -3, 4: the sign plays no part") << "en" << "Go" << "-3" << "4" << "25";
+    QTest::newRow("upper 0.1, 0.2") << "en" << "Go" << "0.1" << "0.2" << "0.05";
+    QTest::newRow("lower 5, 4") << "en" << "Go1" << "5" << "4" << "9";
+    QTest::newRow("lower 3, 5: a negative difference") << "en" << "Go1" << "3" << "5" << "-16";
+    QTest::newRow("ru: upper 1,5 and 2") << "ru" << "Go" << "1,5" << "2" << "6,25";
+    QTest::newRow("ru: lower 2,5 and 1,5") << "ru" << "Go1" << "2,5" << "1,5" << "4";
+    QTest::newRow("ru: upper grouped 1 000 and 0") << "ru" << "Go" << "1" + nbsp + "000" << "0" << "1000000";
+}
+
+void PythagorasTest::squares()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, button);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, square);
+
+    System system(numbersFor(locale));
+    system.registry().show(frm1);
+    settle();
+    const Row row = rowOf(button);
+    typeInto(box(row.first), first);
+    typeInto(box(row.second), second);
+    clickButton(frm1, button);
+    QCOMPARE(text(frm1, row.result), square);
+    QCOMPARE(text(frm1, row.first), first);
+    QCOMPARE(text(frm1, row.second), second);
+    // The other row is left alone.
+    const Row other = rowOf(button == QLatin1String("Go") ? QStringLiteral("Go1") : QStringLiteral("Go"));
+    QCOMPARE(text(frm1, other.result), other.result == QLatin1String("C") ? QStringLiteral("C^2") : QStringLiteral("A^2"));
+    QCOMPARE(system.lastFault(), QString());
+}
+
+void PythagorasTest::faults_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("first");   // A or C1; null: the stored blank
+    QTest::addColumn<QString>("second");  // B or B1
+    QTest::addColumn<QString>("fault");
+
+    const QString keep;
+    // The upper button squares B before it converts A.
+    QTest::newRow("upper: stored blanks fail at B") << "Go" << keep << keep << "frm1/B:NotANumber";
+    QTest::newRow("upper: A x, B y fails at B") << "Go" << "x" << "y" << "frm1/B:NotANumber";
+    QTest::newRow("upper: A x, B 1E400") << "Go" << "x" << "1E400" << "frm1/B:Overflow";
+    QTest::newRow("upper: A 1E400, B x") << "Go" << "1E400" << "x" << "frm1/B:NotANumber";
+    QTest::newRow("upper: B squared overflows before A") << "Go" << "x" << "1E200" << "frm1/C:Overflow";
+    QTest::newRow("upper: A 1E200, B 1") << "Go" << "1E200" << "1" << "frm1/C:Overflow";
+    QTest::newRow("upper: the sum overflows") << "Go" << "1E154" << "1E154" << "frm1/C:Overflow";
+    // The lower button squares C1 before it converts B1.
+    QTest::newRow("lower: stored blanks fail at C1") << "Go1" << keep << keep << "frm1/C1:NotANumber";
+    QTest::newRow("lower: C1 x, B1 1E400") << "Go1" << "x" << "1E400" << "frm1/C1:NotANumber";
+    QTest::newRow("lower: C1 1E400, B1 x") << "Go1" << "1E400" << "x" << "frm1/C1:Overflow";
+    QTest::newRow("lower: C1 squared overflows before B1") << "Go1" << "1E200" << "x" << "frm1/A1:Overflow";
+    QTest::newRow("lower: B1 squared overflows") << "Go1" << "1" << "1E200" << "frm1/A1:Overflow";
+}
+
+void PythagorasTest::faults()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, fault);
+
+    System system;
+    system.registry().show(frm1);
+    settle();
+    const Row row = rowOf(button);
+    if (!first.isNull())
+        typeInto(box(row.first), first);
+    if (!second.isNull())
+        typeInto(box(row.second), second);
+    const QStringList before = boxTexts();
+
+    clickButton(frm1, button);
+    QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(system.faultCount(), 1);
+    QCOMPARE(boxTexts(), before);
+
+    const bool upper = button == QLatin1String("Go");
+    typeInto(box(row.first), upper ? "3" : "5");
+    typeInto(box(row.second), "4");
+    clickButton(frm1, button);
+    QCOMPARE(text(frm1, row.result), QLatin1String(upper ? "25" : "9"));
+    QCOMPARE(system.faultCount(), 1);
+}
+
+// C and A1 are disabled: a click does not focus them, typing does not reach
+// them, and Tab goes from B1 straight to the lower "Считать.".
+void PythagorasTest::resultBoxesAreUnreachable()
+{
+    System system;
+    system.registry().show(frm1);
+    settle();
+    QWidget* const top = window(frm1);
+    QVERIFY(!box("C")->isEnabled());
+    QVERIFY(!box("A1")->isEnabled());
+
+    for (const char* result : {"C", "A1"}) {
+        click(box(result));
+        QVERIFY(top->focusWidget() != box(result));
+        if (QWidget* focused = top->focusWidget())
+            QTest::keyClicks(focused, "9");
+        settle();
+    }
+    QCOMPARE(text(frm1, "C"), QStringLiteral("C^2"));
+    QCOMPARE(text(frm1, "A1"), QStringLiteral("A^2"));
+
+    box("B1")->setFocus();
+    QTest::keyClick(box("B1"), Qt::Key_Tab);
+    QCOMPARE(top->focusWidget(), control(frm1, "Go1"));
+    QTest::keyClick(control(frm1, "Go1"), Qt::Key_Backtab);
+    QCOMPARE(top->focusWidget(), box("B1"));
+    box("B")->setFocus();
+    QTest::keyClick(box("B"), Qt::Key_Tab);
+    QCOMPARE(top->focusWidget(), control(frm1, "Go"));
+    QCOMPARE(system.faultCount(), 0);
+}
+
+// Both rows worked from the keyboard alone: typing, Tab, then Enter or Space
+// on "Считать.".
+void PythagorasTest::keyboardOnly()
+{
+    System system;
+    system.registry().show(frm1);
+    settle();
+    QWidget* const top = window(frm1);
+    QCOMPARE(top->focusWidget(), box("A"));
+    const auto typeAndTab = [&](const char* keys) {
+        QWidget* focused = top->focusWidget();
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, keys);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    };
+    typeAndTab("3");
+    typeAndTab("4");
+    QCOMPARE(top->focusWidget(), control(frm1, "Go"));
+    QTest::keyClick(top->focusWidget(), Qt::Key_Return);
+    settle();
+    QCOMPARE(text(frm1, "C"), QStringLiteral("25"));
+
+    QTest::keyClick(top->focusWidget(), Qt::Key_Tab);
+    typeAndTab("5");
+    typeAndTab("4");
+    QCOMPARE(top->focusWidget(), control(frm1, "Go1"));
+    QTest::keyClick(top->focusWidget(), Qt::Key_Space);
+    settle();
+    QCOMPARE(boxTexts(), (QStringList{"A=3", "B=4", "C=25", "C1=5", "B1=4", "A1=9"}));
+    QCOMPARE(system.faultCount(), 0);
+}
+
+// Through the start prompt and the main page; "На главную" and back keeps every text.
+void PythagorasTest::openedFromTheMainPage()
+{
+    System system;
+    system.start();
+    clickButton("yfxfkj", "Command1");
+    clickButton("Ukfdyfz", "Command1");
+    QVERIFY(isVisible(frm1));
+    QVERIFY(!isVisible("Ukfdyfz"));
+    QCOMPARE(boxTexts(), storedTexts);
+    QCOMPARE(window(frm1)->focusWidget(), box("A"));
+
+    typeInto(box("A"), "3");
+    typeInto(box("B"), "4");
+    clickButton(frm1, "Go");
+    typeInto(box("C1"), "5");
+    typeInto(box("B1"), "4");
+    clickButton(frm1, "Go1");
+    const QStringList computed{"A=3", "B=4", "C=25", "C1=5", "B1=4", "A1=9"};
+    QCOMPARE(boxTexts(), computed);
+
+    QWidget* const shown = window(frm1);
+    clickButton(frm1, "Command1");
+    QVERIFY(!isVisible(frm1));
+    QVERIFY(isVisible("Ukfdyfz"));
+    clickButton("Ukfdyfz", "Command1");
+    QVERIFY(isVisible(frm1));
+    QCOMPARE(window(frm1), shown);
+    QCOMPARE(boxTexts(), computed);
+    QCOMPARE(system.faultCount(), 0);
+}
+
+void PythagorasTest::closeBoxForgetsTheTexts()
+{
+    System system;
+    system.registry().show(frm1);
+    settle();
+    typeInto(box("A"), "3");
+    typeInto(box("B"), "4");
+    clickButton(frm1, "Go");
+    QCOMPARE(text(frm1, "C"), QStringLiteral("25"));
+
+    closeByCloseBox(frm1);
+    QVERIFY(!isLoaded(frm1));
+    system.registry().show(frm1);
+    settle();
+    QCOMPARE(boxTexts(), storedTexts);
+}
+
+QTEST_MAIN(PythagorasTest)
+#include "tst_pythagoras.moc"
