@@ -1,0 +1,137 @@
+// Computing handlers from the input event to the written text, under a real
+// X server, per call in microseconds:
+//   D_Click    the quadratic window's discriminant: a mouse click (press and
+//              release) sent to its box D; B changes between calls
+//   C_Change   the rectangle's area: a key typed into C, whose Change runs
+//              the handler, which writes C and so runs it once more, nested
+//
+//   bench_handlers [--calls N]
+//
+// The first call of each is printed apart (handler-first): it pays for the
+// box's first focus and the first conversions in the process.
+#include "bench_stats.h"
+
+#include "shell/controls.h"
+#include "shell/form.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cstdio>
+#include <cstring>
+
+using bench::nowMicroseconds;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void sendClick(QWidget* widget)
+{
+    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void sendKey(QWidget* widget, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+int argument(int argc, char** argv, const char* flag, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const int calls = argument(argc, argv, "--calls", 2000);
+    if (!shell::prepare())
+        return 1;
+    shell::Registry& registry = shell::Registry::instance();
+    registry.setEndOfSystem([] {});
+    registry.setNumberLocale({",", "\xC2\xA0"});  // Russian: decimal comma, no-break space
+
+    {
+        registry.show(QStringLiteral("Ur"));
+        settle();
+        shell::Form& ur = registry.reference(QStringLiteral("Ur"));
+        auto* a = ur.textBox("A");
+        auto* b = ur.textBox("B");
+        auto* c = ur.textBox("C");
+        auto* d = ur.textBox("D");
+        a->setText(QStringLiteral("2,5"));
+        c->setText(QStringLiteral("-3,25"));
+        std::vector<double> times;
+        int unchanged = 0;
+        for (int i = 0; i < calls; ++i) {
+            b->setText(QString::number(i % 997) + QStringLiteral(",75"));
+            const QString before = d->text();
+            const double start = nowMicroseconds();
+            sendClick(d);
+            times.push_back(nowMicroseconds() - start);
+            unchanged += d->text() == before;
+            if (i % 64 == 0)
+                settle();
+        }
+        if (unchanged > 1) {
+            std::fprintf(stderr, "bench_handlers: D_Click left D unchanged %d times\n", unchanged);
+            return 1;
+        }
+        bench::print("handler-first", "Ur.D_Click", times.front(), "us");
+        times.erase(times.begin());
+        bench::print("handler", "Ur.D_Click", bench::summarise(times), "us");
+    }
+    {
+        registry.show(QStringLiteral("Form3"));
+        settle();
+        shell::Form& rectangle = registry.reference(QStringLiteral("Form3"));
+        auto* a = rectangle.textBox("A");
+        auto* b = rectangle.textBox("B");
+        auto* c = rectangle.textBox("C");
+        b->setText(QStringLiteral("4,5"));
+        c->setFocus();
+        std::vector<double> times;
+        int wrong = 0;
+        for (int i = 0; i < calls; ++i) {
+            a->setText(QString::number(i % 991 + 1));
+            c->end(false);
+            const double start = nowMicroseconds();
+            sendKey(c, Qt::Key_7, QStringLiteral("7"));
+            times.push_back(nowMicroseconds() - start);
+            wrong += c->text() != QString::number((i % 991 + 1) * 4.5).replace(QLatin1Char('.'), QLatin1Char(','));
+            if (i % 64 == 0)
+                settle();
+        }
+        if (wrong > 0) {
+            std::fprintf(stderr, "bench_handlers: C_Change wrote a wrong area %d times\n", wrong);
+            return 1;
+        }
+        bench::print("handler-first", "Form3.C_Change", times.front(), "us");
+        times.erase(times.begin());
+        bench::print("handler", "Form3.C_Change", bench::summarise(times), "us");
+    }
+    return 0;
+}

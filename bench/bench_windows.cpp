@@ -1,0 +1,158 @@
+// Building windows from their stored descriptions, under a real X server.
+//
+//   bench_windows [--samples N] [--cycles M]
+//
+// Prints, in milliseconds:
+//   descriptions-cold  reading and checking all thirteen descriptions once,
+//                      first thing in the process (what start-up pays)
+//   prepare            shell::prepare() right after (fonts, translation,
+//                      locale, registry; it reads the descriptions again)
+//   descriptions       the same reading, warm, N times
+//   build-cold NAME    Show on the unloaded window until its Load ran, the
+//                      first time that window is built in this process
+//   build NAME         the same, N more times (unload and settle between)
+//   show NAME          the whole Show call of those builds (native window
+//                      created and mapped too)
+//   build-after-cycles NAME  as build, after M unload/reload cycles of it
+//   floor-build / floor-show  the floor's window built by hand, and shown
+#include "baseline/baseline_window.h"
+#include "bench_stats.h"
+
+#include "shell/description.h"
+#include "shell/form.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <cstring>
+
+using bench::nowMicroseconds;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+const QStringList kWindowNames = {
+    QStringLiteral("yfxfkj"), QStringLiteral("Ukfdyfz"), QStringLiteral("frm1"), QStringLiteral("Ur"),
+    QStringLiteral("Calc"), QStringLiteral("Form2"), QStringLiteral("Form1"), QStringLiteral("Form3"),
+    QStringLiteral("Form4"), QStringLiteral("Tipboard"), QStringLiteral("Help11"), QStringLiteral("Games"),
+    QStringLiteral("Xfcbrb")};
+
+double readAllDescriptions()
+{
+    const double start = nowMicroseconds();
+    for (const QString& name : kWindowNames)
+        shell::loadDescription(name);
+    return (nowMicroseconds() - start) / 1000.0;
+}
+
+struct Timing {
+    double build;  // ms until Load ran
+    double show;   // ms of the whole Show call
+};
+
+Timing showUnloaded(shell::Registry& registry, const QString& name)
+{
+    double loaded = 0;
+    const auto connection = QObject::connect(&registry, &shell::Registry::loadedWindow, [&](const QString&) {
+        // Connected after the window's own Load handlers, so this runs after them.
+        QObject::connect(registry.loaded(name), &shell::Form::Load, [&] { loaded = nowMicroseconds(); });
+    });
+    const double start = nowMicroseconds();
+    registry.show(name);
+    const double shown = nowMicroseconds();
+    QObject::disconnect(connection);
+    settle();
+    registry.unload(name);
+    settle();
+    return {(loaded - start) / 1000.0, (shown - start) / 1000.0};
+}
+
+int argument(int argc, char** argv, const char* flag, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const int samples = argument(argc, argv, "--samples", 50);
+    const int cycles = argument(argc, argv, "--cycles", 1000);
+
+    Q_INIT_RESOURCE(schoolmath);
+    bench::print("descriptions-cold", "all13", readAllDescriptions(), "ms");
+
+    double start = nowMicroseconds();
+    if (!shell::prepare())
+        return 1;
+    bench::print("prepare", "all", (nowMicroseconds() - start) / 1000.0, "ms");
+
+    std::vector<double> reads;
+    for (int i = 0; i < samples; ++i)
+        reads.push_back(readAllDescriptions());
+    if (samples > 0)
+        bench::print("descriptions", "all13", bench::summarise(reads), "ms");
+
+    shell::Registry& registry = shell::Registry::instance();
+    registry.setEndOfSystem([] {});  // nothing visible between builds is no reason to quit
+
+    for (const QString& name : kWindowNames)
+        bench::print("build-cold", name.toStdString(), showUnloaded(registry, name).build, "ms");
+
+    for (const QString& name : kWindowNames) {
+        if (samples == 0)
+            break;
+        std::vector<double> builds, shows;
+        for (int i = 0; i < samples; ++i) {
+            const Timing timing = showUnloaded(registry, name);
+            builds.push_back(timing.build);
+            shows.push_back(timing.show);
+        }
+        bench::print("build", name.toStdString(), bench::summarise(builds), "ms");
+        bench::print("show", name.toStdString(), bench::summarise(shows), "ms");
+
+        if (cycles == 0)
+            continue;
+        for (int i = 0; i < cycles; ++i) {
+            registry.show(name);
+            settle();
+            registry.unload(name);
+            settle();
+        }
+        builds.clear();
+        for (int i = 0; i < samples; ++i)
+            builds.push_back(showUnloaded(registry, name).build);
+        bench::print("build-after-cycles", name.toStdString(), bench::summarise(builds), "ms");
+    }
+
+    std::vector<double> floorBuilds, floorShows;
+    for (int i = 0; i < std::max(samples, 1); ++i) {
+        start = nowMicroseconds();
+        QWidget* window = buildBaselineWindow();
+        const double built = nowMicroseconds();
+        window->show();
+        const double shown = nowMicroseconds();
+        settle();
+        delete window;
+        settle();
+        floorBuilds.push_back((built - start) / 1000.0);
+        floorShows.push_back((shown - start) / 1000.0);
+    }
+    bench::print("floor-build", "Baseline", bench::summarise(floorBuilds), "ms");
+    bench::print("floor-show", "Baseline", bench::summarise(floorShows), "ms");
+    return 0;
+}
