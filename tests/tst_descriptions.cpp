@@ -50,10 +50,19 @@ bool isFixedColor(const QString& word)
 }
 
 // Face, pixel size at 96 dpi and styles, the way a font is compared here.
+// The free face each stored face is shown in (the fonts the set-up installs).
+QString standIn(const QString& face)
+{
+    static const QHash<QString, QString> faces = {
+        {"MS Sans Serif", "liberation sans"}, {"Verdana", "dejavu sans"},
+        {"MS UI Gothic", "vl pgothic"}, {"System", "liberation sans"}};
+    return faces.value(face, face);
+}
+
 QString fontText(const QJsonObject& font)
 {
     return QStringLiteral("%1 %2px%3%4%5")
-        .arg(font.value(QLatin1String("face")).toString())
+        .arg(standIn(font.value(QLatin1String("face")).toString()))
         .arg(qRound(font.value(QLatin1String("size")).toDouble() * 96.0 / 72.0))
         .arg(font.value(QLatin1String("bold")).toBool() ? QStringLiteral(" bold") : QString())
         .arg(font.value(QLatin1String("italic")).toBool() ? QStringLiteral(" italic") : QString())
@@ -63,7 +72,7 @@ QString fontText(const QJsonObject& font)
 QString fontText(const QFont& font)
 {
     return QStringLiteral("%1 %2px%3%4%5")
-        .arg(font.family())
+        .arg(font.family().toLower())
         .arg(font.pixelSize())
         .arg(font.bold() ? QStringLiteral(" bold") : QString())
         .arg(font.italic() ? QStringLiteral(" italic") : QString())

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 
 namespace numeric {
@@ -61,6 +63,35 @@ std::size_t groupSeparatorAt(std::string_view text, std::size_t pos, std::string
     return 0;
 }
 
+// The decimal exponent of the leading non-zero digit of a checked number
+// such as "-0012.5e-7", clamped; from_chars only says "out of range", and
+// the sign of this tells an overflow from an underflow.
+std::int64_t leadingDecimalExponent(std::string_view number)
+{
+    const std::size_t mark = number.find_first_of(".e");
+    const std::size_t integerEnd = mark == std::string_view::npos ? number.size() : mark;
+    const std::size_t mantissaEnd = std::min(number.find('e'), number.size());
+    std::int64_t leading = 0;
+    const std::size_t nonZero = number.find_first_of("123456789");
+    if (nonZero < integerEnd)
+        leading = std::int64_t(integerEnd - nonZero) - 1;
+    else if (nonZero < mantissaEnd)
+        leading = -std::int64_t(nonZero - integerEnd);
+    std::int64_t written = 0;
+    if (mantissaEnd < number.size()) {
+        std::size_t at = mantissaEnd + 1;
+        const bool negative = number[at] == '-';
+        if (number[at] == '-' || number[at] == '+')
+            ++at;
+        for (; at < number.size(); ++at)
+            if (written < kExponentClamp)
+                written = written * 10 + (number[at] - '0');
+        if (negative)
+            written = -written;
+    }
+    return leading + written;
+}
+
 }  // namespace
 
 // The grammar is checked here, character by character, and the number is
@@ -80,108 +111,84 @@ double TextToNumber(std::string_view text, const NumberLocale& locale)
 
     const std::string_view decimal = decimalSeparatorOf(locale);
     const std::string_view group = locale.groupSeparator;
+    const char groupLead = group.empty() ? '\0' : group[0];
+    const bool plainSpaceGroups = group == kNoBreakSpace || group == kNarrowNoBreakSpace;
+    const auto decimalAt = [&](std::size_t at) {
+        return text[at] == decimal[0] && (decimal.size() == 1 || text.substr(at).starts_with(decimal));
+    };
 
-    std::string buffer;
-    buffer.reserve(text.size() + 1);
+    // The copy is never longer than the text: separators are dropped or
+    // become one '.'. Everyday texts fit on the stack.
+    char shortBuffer[64];
+    std::unique_ptr<char[]> longBuffer;
+    char* const buffer = text.size() <= sizeof shortBuffer
+                             ? shortBuffer
+                             : (longBuffer = std::make_unique<char[]>(text.size())).get();
+    char* out = buffer;
     std::size_t pos = 0;
     const std::size_t size = text.size();
 
-    bool negative = false;
     if (text[pos] == '-' || text[pos] == '+') {
-        negative = text[pos] == '-';
+        if (text[pos] == '-')
+            *out++ = '-';
         ++pos;
     }
-    if (negative)
-        buffer.push_back('-');
-
-    // Decimal exponent of the leading non-zero digit, before the written
-    // exponent is added; only its sign matters, to tell overflow from
-    // underflow when from_chars reports the value out of range.
-    std::int64_t significantIntegerDigits = 0;
-    std::int64_t leadingFractionZeros = 0;
-    bool nonZeroSeen = false;
 
     std::size_t integerDigits = 0;
     while (pos < size) {
         const char c = text[pos];
         if (isDigit(c)) {
-            nonZeroSeen = nonZeroSeen || c != '0';
-            if (nonZeroSeen)
-                ++significantIntegerDigits;
-            buffer.push_back(c);
+            *out++ = c;
             ++integerDigits;
             ++pos;
             continue;
         }
-        if (text.substr(pos).starts_with(decimal))
-            break;
         // A group separator only stands between two digits of the integer part.
-        const std::size_t separator = groupSeparatorAt(text, pos, group);
-        if (separator != 0 && integerDigits > 0 && pos + separator < size
-            && isDigit(text[pos + separator])) {
-            pos += separator;
-            continue;
+        if ((c == groupLead || (c == ' ' && plainSpaceGroups)) && integerDigits > 0 && !decimalAt(pos)) {
+            const std::size_t separator = groupSeparatorAt(text, pos, group);
+            if (separator != 0 && pos + separator < size && isDigit(text[pos + separator])) {
+                pos += separator;
+                continue;
+            }
         }
         break;
     }
 
     std::size_t fractionDigits = 0;
-    if (pos < size && text.substr(pos).starts_with(decimal)) {
+    if (pos < size && decimalAt(pos)) {
         pos += decimal.size();
-        buffer.push_back('.');
+        *out++ = '.';
         while (pos < size && isDigit(text[pos])) {
-            if (!nonZeroSeen) {
-                if (text[pos] == '0')
-                    ++leadingFractionZeros;
-                else
-                    nonZeroSeen = true;
-            }
-            buffer.push_back(text[pos]);
+            *out++ = text[pos++];
             ++fractionDigits;
-            ++pos;
         }
     }
     if (integerDigits + fractionDigits == 0)
         fail(FaultKind::NotANumber);
 
-    std::int64_t writtenExponent = 0;
     if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
-        buffer.push_back('e');
+        *out++ = 'e';
         ++pos;
-        bool exponentNegative = false;
-        if (pos < size && (text[pos] == '-' || text[pos] == '+')) {
-            exponentNegative = text[pos] == '-';
-            buffer.push_back(text[pos]);
-            ++pos;
-        }
+        if (pos < size && (text[pos] == '-' || text[pos] == '+'))
+            *out++ = text[pos++];
         const std::size_t exponentStart = pos;
-        while (pos < size && isDigit(text[pos])) {
-            if (writtenExponent < kExponentClamp)
-                writtenExponent = writtenExponent * 10 + (text[pos] - '0');
-            buffer.push_back(text[pos]);
-            ++pos;
-        }
+        while (pos < size && isDigit(text[pos]))
+            *out++ = text[pos++];
         if (pos == exponentStart)
             fail(FaultKind::NotANumber);
-        if (exponentNegative)
-            writtenExponent = -writtenExponent;
     }
     if (pos != size)
         fail(FaultKind::NotANumber);
 
     double value = 0.0;
-    const char* const end = buffer.data() + buffer.size();
-    const auto [stop, error] = std::from_chars(buffer.data(), end, value, std::chars_format::general);
-    if (stop != end)
+    const auto [stop, error] = std::from_chars(buffer, out, value, std::chars_format::general);
+    if (stop != out)
         fail(FaultKind::NotANumber);  // cannot happen after the checks above
     if (error == std::errc::result_out_of_range) {
-        const std::int64_t leadingExponent =
-            (significantIntegerDigits > 0 ? significantIntegerDigits - 1 : -(leadingFractionZeros + 1))
-            + writtenExponent;
-        if (leadingExponent >= 0)
+        if (leadingDecimalExponent(std::string_view(buffer, std::size_t(out - buffer))) >= 0)
             fail(FaultKind::Overflow);
         // Too small for a double: it becomes zero, which is not a fault.
-        return negative ? -0.0 : 0.0;
+        return buffer[0] == '-' ? -0.0 : 0.0;
     }
     if (error != std::errc())
         fail(FaultKind::NotANumber);

@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -11,9 +12,26 @@
 
 namespace shell {
 
+namespace {
+
+// The layouts name faces a free desktop lacks. Asked for a face that is not
+// installed, Qt has fontconfig sort a whole fallback list each time it loads
+// a font, so the font is asked for by the installed face that stands in.
+QString installedFace(const QString& face)
+{
+    if (QFontDatabase::hasFamily(face))
+        return face;
+    for (const QString& substitute : QFont::substitutes(face))
+        if (QFontDatabase::hasFamily(substitute))
+            return substitute;
+    return face;
+}
+
+}  // namespace
+
 QFont fontFrom(const FontDescription& description)
 {
-    QFont font(description.face);
+    QFont font(installedFace(description.face));
     // Pixel sizes at 96 dpi, as the layouts were drawn; a scale factor then
     // scales whole windows rather than only their texts.
     font.setPixelSize(qMax(1, qRound(description.pointSize * 96.0 / 72.0)));
