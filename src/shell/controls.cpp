@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -17,14 +18,24 @@ namespace {
 // The layouts name faces a free desktop lacks. Asked for a face that is not
 // installed, Qt has fontconfig sort a whole fallback list each time it loads
 // a font, so the font is asked for by the installed face that stands in.
+// hasFamily() has fontconfig resolve the name on every call (it made every
+// window several times slower to build), so each face is looked up once.
 QString installedFace(const QString& face)
 {
-    if (QFontDatabase::hasFamily(face))
-        return face;
-    for (const QString& substitute : QFont::substitutes(face))
-        if (QFontDatabase::hasFamily(substitute))
-            return substitute;
-    return face;
+    static QHash<QString, QString> installed;
+    if (const auto known = installed.constFind(face); known != installed.cend())
+        return *known;
+    QString found = face;
+    if (!QFontDatabase::hasFamily(face)) {
+        for (const QString& substitute : QFont::substitutes(face)) {
+            if (QFontDatabase::hasFamily(substitute)) {
+                found = substitute;
+                break;
+            }
+        }
+    }
+    installed.insert(face, found);
+    return found;
 }
 
 }  // namespace
