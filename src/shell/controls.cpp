@@ -4,8 +4,6 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QFontDatabase>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -17,32 +15,18 @@ namespace {
 
 // The layouts name faces a free desktop lacks. Asked for a face that is not
 // installed, Qt has fontconfig sort a whole fallback list each time it loads
-// a font, so the font is asked for by the installed face that stands in.
-// hasFamily() has fontconfig resolve the name on every call (it made every
-// window several times slower to build), so each face is looked up once.
-QString installedFace(const QString& face)
+// a font, so the font is asked for by the face that stands in for it (the
+// set-up installs those). Qt's substitution table is the one record of them.
+QString standInFace(const QString& face)
 {
-    static QHash<QString, QString> installed;
-    if (const auto known = installed.constFind(face); known != installed.cend())
-        return *known;
-    QString found = face;
-    if (!QFontDatabase::hasFamily(face)) {
-        for (const QString& substitute : QFont::substitutes(face)) {
-            if (QFontDatabase::hasFamily(substitute)) {
-                found = substitute;
-                break;
-            }
-        }
-    }
-    installed.insert(face, found);
-    return found;
+    return QFont::substitute(face);
 }
 
 }  // namespace
 
 QFont fontFrom(const FontDescription& description)
 {
-    QFont font(installedFace(description.face));
+    QFont font(standInFace(description.face));
     // Pixel sizes at 96 dpi, as the layouts were drawn; a scale factor then
     // scales whole windows rather than only their texts.
     font.setPixelSize(qMax(1, qRound(description.pointSize * 96.0 / 72.0)));
