@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
-# Builds schoolmath and every test (installing what is missing) and runs
-# the tests under the offscreen platform; ctest's summary comes last.
+# Builds schoolmath and every test (installing what is missing) and runs:
+#  1. the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#     (build-sanitize/), LeakSanitizer on;
+#  2. the fuzz target of the number reader for a minute over its seed corpus
+#     (build-fuzz/, with clang);
+#  3. the whole suite in the ordinary build (build/); ctest's summary comes last.
+# Any failure stops the script there.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 scripts/ensure-packages.sh "${build_packages[@]}" "${test_packages[@]}"
 
 jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
 echo "== configuring and building into build/"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
+echo "== building with the sanitizers into build-sanitize/"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCHOOLMATH_SANITIZE=ON -DSCHOOLMATH_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+
+echo "== running the tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== fuzzing the number reader for 60 seconds"
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j"$jobs"
+# New inputs go to build-fuzz/corpus; the committed seeds stay as they are.
+mkdir -p build-fuzz/corpus build-fuzz/findings
+build-fuzz/fuzz_text_to_number -max_total_time=60 -print_final_stats=1 -dict=fuzz/number.dict \
+    -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus fuzz/corpus 2>build-fuzz/fuzz.log \
+    || { tail -n 40 build-fuzz/fuzz.log; echo "fuzzing found a fault: build-fuzz/findings/" >&2; exit 1; }
+grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
+
 echo "== running the tests"
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$jobs"
