@@ -105,7 +105,7 @@ QString shortened(const QString& text)
 
 class Monkey {
 public:
-    Monkey(int seed, System& system) : seed_(seed), rng_(std::uint64_t(seed) * 0x9E3779B97F4A7C15ull), system_(system)
+    Monkey(int seed, System& system) : rng_(std::uint64_t(seed) * 0x9E3779B97F4A7C15ull), system_(system)
     {
         qApp->installEventFilter(&gate_);
         connection_ = QObject::connect(&system.registry(), &shell::Registry::loadedWindow,
@@ -642,7 +642,6 @@ private:
         return {};
     }
 
-    int seed_;
     std::mt19937_64 rng_;
     System& system_;
     InputGate gate_;
