@@ -55,7 +55,7 @@ QString standIn(const QString& face)
 {
     static const QHash<QString, QString> faces = {
         {"MS Sans Serif", "liberation sans"}, {"Verdana", "dejavu sans"},
-        {"MS UI Gothic", "vl pgothic"}, {"System", "liberation sans"}};
+        {"MS UI Gothic", "liberation sans"}, {"System", "liberation sans"}};
     return faces.value(face, face);
 }
 

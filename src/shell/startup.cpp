@@ -36,8 +36,10 @@ void substituteFonts()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"),
-                               {QStringLiteral("VL PGothic"), QStringLiteral("Liberation Sans")});
+    // Only one button shows "MS UI Gothic" (the Pythagorean window's "На
+    // главную"); a Japanese face with Cyrillic would be a large font file
+    // loaded for those ten letters, and Liberation Sans is as wide.
+    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), {QStringLiteral("Liberation Sans")});
     // "System" is a bold bitmap face with narrow blanks: the area windows'
     // labels ("Основание            Высота") fit their widths on one line in
     // Liberation Sans Bold, and wrap in DejaVu Sans Bold.
