@@ -14,13 +14,7 @@ namespace {
 const QString triangle = QStringLiteral("Form1");
 const QString rectangle = QStringLiteral("Form3");
 const QString trapezoid = QStringLiteral("Form4");
-const QString nbsp(QChar(0x00A0));  // the Russian digit-group separator
 const QString calculation = QStringLiteral(" Рассчёт");
-
-const numeric::NumberLocale& numbersFor(const QString& locale)
-{
-    return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
-}
 
 QString resultBoxOf(const QString& window)
 {
@@ -34,10 +28,7 @@ QStringList boxNamesOf(const QString& window)
 
 QStringList boxTexts(const QString& window)
 {
-    QStringList texts;
-    for (const QString& name : boxNamesOf(window))
-        texts << name + QLatin1Char('=') + text(window, name);
-    return texts;
+    return texts(window, boxNamesOf(window));
 }
 
 void typeUnlessNull(const QString& window, const QString& box, const QString& value)

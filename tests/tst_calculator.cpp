@@ -11,12 +11,6 @@ using namespace testing;
 namespace {
 
 const QString calc = QStringLiteral("Calc");
-const QString nbsp(QChar(0x00A0));  // the Russian digit-group separator
-
-const numeric::NumberLocale& numbersFor(const QString& locale)
-{
-    return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
-}
 
 QWidget* box(const QString& name)
 {
@@ -25,7 +19,7 @@ QWidget* box(const QString& name)
 
 QStringList boxTexts()
 {
-    return {"A=" + text(calc, "A"), "B=" + text(calc, "B"), "C=" + text(calc, "C")};
+    return texts(calc, {"A", "B", "C"});
 }
 
 void closeByCloseBox(const QString& name)

@@ -10,12 +10,6 @@ using namespace testing;
 namespace {
 
 const QString frm1 = QStringLiteral("frm1");
-const QString nbsp(QChar(0x00A0));  // the Russian digit-group separator
-
-const numeric::NumberLocale& numbersFor(const QString& locale)
-{
-    return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
-}
 
 QWidget* box(const QString& name)
 {
@@ -24,10 +18,7 @@ QWidget* box(const QString& name)
 
 QStringList boxTexts()
 {
-    QStringList texts;
-    for (const char* name : {"A", "B", "C", "C1", "B1", "A1"})
-        texts << QLatin1String(name) + QLatin1Char('=') + text(frm1, QLatin1String(name));
-    return texts;
+    return texts(frm1, {"A", "B", "C", "C1", "B1", "A1"});
 }
 
 const QStringList storedTexts{"A= ", "B= ", "C=C^2", "C1= ", "B1= ", "A1=A^2"};

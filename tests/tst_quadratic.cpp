@@ -11,12 +11,6 @@ using namespace testing;
 namespace {
 
 const QString ur = QStringLiteral("Ur");
-const QString nbsp(QChar(0x00A0));  // the Russian digit-group separator
-
-const numeric::NumberLocale& numbersFor(const QString& locale)
-{
-    return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
-}
 
 QWidget* box(const QString& name)
 {
@@ -33,10 +27,7 @@ void typeUnlessNull(const QString& name, const QString& value)
 // Every box of the window as "name=text", in a fixed order.
 QStringList boxTexts()
 {
-    QStringList texts;
-    for (const char* name : {"A", "B", "C", "D", "Resh", "Reshh", "R1", "Text1"})
-        texts << QLatin1String(name) + QLatin1Char('=') + text(ur, QLatin1String(name));
-    return texts;
+    return texts(ur, {"A", "B", "C", "D", "Resh", "Reshh", "R1", "Text1"});
 }
 
 const QStringList storedTexts{"A= ", "B= ", "C= ", "D= ", "Resh=1-ое решение", "Reshh=2-ое решение",

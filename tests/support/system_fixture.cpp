@@ -86,6 +86,14 @@ QString text(const QString& windowName, const QString& controlName)
     return QStringLiteral("<no control %1/%2>").arg(windowName, controlName);
 }
 
+QStringList texts(const QString& windowName, const QStringList& controlNames)
+{
+    QStringList all;
+    for (const QString& name : controlNames)
+        all << name + QLatin1Char('=') + text(windowName, name);
+    return all;
+}
+
 namespace {
 QWindow* handleOf(QWidget* widget, QPoint& pos)
 {

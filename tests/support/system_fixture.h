@@ -17,6 +17,13 @@ namespace testing {
 inline const numeric::NumberLocale englishNumbers{".", ","};
 inline const numeric::NumberLocale russianNumbers{",", "\xC2\xA0"};
 inline const numeric::NumberLocale germanNumbers{",", "."};
+inline const QString nbsp(QChar(0x00A0));  // the Russian digit-group separator
+
+// "ru" for the Russian separators, anything else the English ones.
+inline const numeric::NumberLocale& numbersFor(const QString& locale)
+{
+    return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
+}
 
 // Runs the event loop's pending work, deferred deletes included, so that an
 // unloaded window is gone and queued checks have run.
@@ -66,6 +73,8 @@ Control* control(const QString& windowName, const QString& controlName)
 }
 
 QString text(const QString& windowName, const QString& controlName);  // a box's text or a label's caption
+// "name=text" for each of the window's controls named.
+QStringList texts(const QString& windowName, const QStringList& controlNames);
 
 // Mouse input through the window, at `pos` in the widget (its centre by default).
 void click(QWidget* widget, QPoint pos = QPoint(-1, -1));
