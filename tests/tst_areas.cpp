@@ -57,16 +57,6 @@ void compute(const QString& window)
         doubleClick(control(window, resultBoxOf(window)));
 }
 
-void closeByCloseBox(const QString& name)
-{
-    QWidget* top = window(name);
-    QVERIFY(top);
-    top->winId();
-    QCloseEvent close;
-    QCoreApplication::sendEvent(top->windowHandle(), &close);
-    settle();
-}
-
 // Counts the Change events of a box: each one runs the handler bound to it.
 struct ChangeCount {
     explicit ChangeCount(QWidget* box)

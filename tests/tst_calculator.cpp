@@ -22,16 +22,6 @@ QStringList boxTexts()
     return texts(calc, {"A", "B", "C"});
 }
 
-void closeByCloseBox(const QString& name)
-{
-    QWidget* top = window(name);
-    QVERIFY(top);
-    top->winId();
-    QCloseEvent close;
-    QCoreApplication::sendEvent(top->windowHandle(), &close);
-    settle();
-}
-
 }  // namespace
 
 class CalculatorTest : public QObject {

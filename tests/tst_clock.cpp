@@ -47,17 +47,6 @@ bool tick(QTimer* timer)
     return true;
 }
 
-// The close box: the window system's close event, sent to the native window.
-void closeByCloseBox(const QString& name)
-{
-    QWidget* top = window(name);
-    QVERIFY2(top, qPrintable(name));
-    top->winId();
-    QCloseEvent event;
-    QCoreApplication::sendEvent(top->windowHandle(), &event);
-    settle();
-}
-
 // A time source that answers each reading with the next of `readings`
 // (the last one from then on) and counts the readings.
 std::function<QTime()> readingsFrom(QList<QTime> readings, std::shared_ptr<int> count)

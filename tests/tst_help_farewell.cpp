@@ -15,17 +15,6 @@ namespace {
 
 const QString storedFarewellText = QStringLiteral("Надеюсь что всем Вам понравилось =)");
 
-// The close box: the window system's close event, sent to the native window.
-void closeByCloseBox(const QString& name)
-{
-    QWidget* top = window(name);
-    QVERIFY2(top, qPrintable(name));
-    top->winId();
-    QCloseEvent event;
-    QCoreApplication::sendEvent(top->windowHandle(), &event);
-    settle();
-}
-
 QPoint pixelsOf(QPoint twips)
 {
     return twips / shell::twipsPerPixel;

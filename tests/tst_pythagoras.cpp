@@ -32,16 +32,6 @@ Row rowOf(const QString& button)
     return button == QLatin1String("Go") ? Row{"A", "B", "C"} : Row{"C1", "B1", "A1"};
 }
 
-void closeByCloseBox(const QString& name)
-{
-    QWidget* top = window(name);
-    QVERIFY(top);
-    top->winId();
-    QCloseEvent close;
-    QCoreApplication::sendEvent(top->windowHandle(), &close);
-    settle();
-}
-
 }  // namespace
 
 class PythagorasTest : public QObject {

@@ -42,17 +42,6 @@ void actOn(const QString& name)
         doubleClick(box(name));
 }
 
-// The title bar's close box, as the window system delivers it.
-void closeByCloseBox(const QString& name)
-{
-    QWidget* top = window(name);
-    QVERIFY(top);
-    top->winId();
-    QCloseEvent close;
-    QCoreApplication::sendEvent(top->windowHandle(), &close);
-    settle();
-}
-
 }  // namespace
 
 class QuadraticTest : public QObject {

@@ -2,6 +2,7 @@
 
 #include "shell/startup.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
@@ -125,6 +126,16 @@ void doubleClick(QWidget* widget, QPoint pos)
 void clickButton(const QString& windowName, const QString& controlName)
 {
     click(control(windowName, controlName));
+}
+
+void closeByCloseBox(const QString& windowName)
+{
+    QWidget* top = window(windowName);
+    QVERIFY2(top, qPrintable(windowName));
+    top->winId();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(top->windowHandle(), &close);
+    settle();
 }
 
 void typeInto(QWidget* box, const QString& text)

@@ -80,6 +80,9 @@ QStringList texts(const QString& windowName, const QStringList& controlNames);
 void click(QWidget* widget, QPoint pos = QPoint(-1, -1));
 void doubleClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
 void clickButton(const QString& windowName, const QString& controlName);
+// The title bar's close box: the close event the window system sends to the
+// native window.
+void closeByCloseBox(const QString& windowName);
 
 // Replaces a box's text the way a user does: select all, then type.
 void typeInto(QWidget* box, const QString& text);
