@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 
+using bench::argument;
 using bench::nowMicroseconds;
 
 namespace {
@@ -52,14 +53,6 @@ void sendKey(QWidget* widget, Qt::Key key, const QString& text)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
-}
-
-int argument(int argc, char** argv, const char* flag, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+using bench::argument;
 using bench::nowMicroseconds;
 
 namespace {
@@ -42,14 +43,6 @@ std::vector<double> varied(std::size_t count)
         values.push_back(value);
     }
     return values;
-}
-
-int argument(int argc, char** argv, const char* flag, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
 }
 
 volatile double doubleSink;

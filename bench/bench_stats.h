@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,15 @@ inline void print(const std::string& figure, const std::string& name, const Summ
 inline void print(const std::string& figure, const std::string& name, double value, const char* unit)
 {
     print(figure, name, Summary{value, value, value}, unit);
+}
+
+// The value after `flag` on the command line, or `fallback`.
+inline int argument(int argc, char** argv, const char* flag, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
 }
 
 }  // namespace bench

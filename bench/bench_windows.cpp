@@ -29,6 +29,7 @@
 
 #include <cstring>
 
+using bench::argument;
 using bench::nowMicroseconds;
 
 namespace {
@@ -75,14 +76,6 @@ Timing showUnloaded(shell::Registry& registry, const QString& name)
     registry.unload(name);
     settle();
     return {(loaded - start) / 1000.0, (shown - start) / 1000.0};
-}
-
-int argument(int argc, char** argv, const char* flag, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
 }
 
 }  // namespace
