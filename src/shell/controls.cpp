@@ -11,22 +11,13 @@
 
 namespace shell {
 
-namespace {
-
-// The layouts name faces a free desktop lacks. Asked for a face that is not
-// installed, Qt has fontconfig sort a whole fallback list each time it loads
-// a font, so the font is asked for by the face that stands in for it (the
-// set-up installs those). Qt's substitution table is the one record of them.
-QString standInFace(const QString& face)
-{
-    return QFont::substitute(face);
-}
-
-}  // namespace
-
 QFont fontFrom(const FontDescription& description)
 {
-    QFont font(standInFace(description.face));
+    // The layouts name faces a free desktop lacks. Asked for a face that is
+    // not installed, Qt has fontconfig sort a whole fallback list each time it
+    // loads a font, so the font is asked for by the face that stands in for
+    // it (the set-up installs those); Qt's substitution table records them.
+    QFont font(QFont::substitute(description.face));
     // Pixel sizes at 96 dpi, as the layouts were drawn; a scale factor then
     // scales whole windows rather than only their texts.
     font.setPixelSize(qMax(1, qRound(description.pointSize * 96.0 / 72.0)));
@@ -94,6 +85,11 @@ QAccessibleInterface* namedLabelAccessible(const QString& className, QObject* ob
 }
 
 }  // namespace
+
+void installLabelAccessibility()
+{
+    QAccessible::installFactory(namedLabelAccessible);
+}
 
 // ---- command button
 
@@ -207,8 +203,6 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
 Label::Label(const ControlDescription& description, QWidget* parent)
     : QLabel(parent)
 {
-    static const bool accessibleInstalled = (QAccessible::installFactory(namedLabelAccessible), true);
-    Q_UNUSED(accessibleInstalled);
     placeControl(*this, description);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

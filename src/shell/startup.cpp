@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "clock/clock_window.h"
+#include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
@@ -95,6 +96,7 @@ bool prepare()
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
     substituteFonts();
+    installLabelAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();
