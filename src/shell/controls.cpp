@@ -133,9 +133,11 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
 // ---- text box
 
 TextBox::TextBox(const ControlDescription& description, QWidget* parent)
-    : QLineEdit(description.text, parent), backColor_(description.backColor)
+    : QLineEdit(parent), backColor_(description.backColor)
 {
     placeControl(*this, description);
+    // The text goes in once the box has its own font, so it is laid out once.
+    setText(description.text);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setEnabled(description.enabled);
     setFocusPolicy(Qt::StrongFocus);
