@@ -9,6 +9,7 @@
 //
 // The first call of each is printed apart (handler-first): it pays for the
 // box's first focus and the first conversions in the process.
+#include "bench_events.h"
 #include "bench_stats.h"
 
 #include "shell/controls.h"
@@ -24,17 +25,10 @@
 #include <cstring>
 
 using bench::argument;
+using bench::settle;
 using bench::nowMicroseconds;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 void sendClick(QWidget* widget)
 {

@@ -16,6 +16,7 @@
 //   build-after-cycles NAME  as build, after M unload/reload cycles of it
 //   floor-build / floor-show  the floor's window built by hand, and shown
 #include "baseline/baseline_window.h"
+#include "bench_events.h"
 #include "bench_stats.h"
 
 #include "shell/description.h"
@@ -30,17 +31,10 @@
 #include <cstring>
 
 using bench::argument;
+using bench::settle;
 using bench::nowMicroseconds;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 const QStringList kWindowNames = {
     QStringLiteral("yfxfkj"), QStringLiteral("Ukfdyfz"), QStringLiteral("frm1"), QStringLiteral("Ur"),

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <sys/resource.h>
@@ -71,6 +72,17 @@ inline double launchTime(const char* given)
         return seconds;
     // No launch time given: from here on.
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The report, installed when SCHOOLMATH_EXIT_AFTER_FIRST_PAINT asks for it
+// (call after the application exists); null otherwise.
+inline std::unique_ptr<FirstPaintReport> reportWhenAsked(const char* launchedAt)
+{
+    if (!launchedAt)
+        return nullptr;
+    auto report = std::make_unique<FirstPaintReport>(launchTime(launchedAt));
+    QCoreApplication::instance()->installEventFilter(report.get());
+    return report;
 }
 
 }  // namespace startup_probe

@@ -23,20 +23,6 @@ namespace {
 const QStringList thirteen{"yfxfkj", "Ukfdyfz", "frm1", "Ur", "Calc", "Form2", "Form1",
                            "Form3", "Form4", "Tipboard", "Help11", "Games", "Xfcbrb"};
 
-QJsonObject stored(const QString& name)
-{
-    QFile file(QStringLiteral(":/windows/%1.json").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QRect pixels(const QJsonObject& item)
-{
-    return QRect(item.value(QLatin1String("left")).toInt() / 15, item.value(QLatin1String("top")).toInt() / 15,
-                 item.value(QLatin1String("width")).toInt() / 15, item.value(QLatin1String("height")).toInt() / 15);
-}
-
 // &H00BBGGRR&: red in the lowest byte.
 QColor fixedColor(const QString& word)
 {
@@ -156,7 +142,7 @@ void DescriptionsTest::allThirteenLoad()
     QFETCH(QString, name);
     System system;
     QCOMPARE(system.registry().names(), thirteen);
-    const QJsonObject file = stored(name);
+    const QJsonObject file = storedDescription(name);
     QVERIFY2(!file.isEmpty(), "the stored file does not read as a JSON object");
 
     shell::WindowDescription description;
@@ -191,7 +177,7 @@ void DescriptionsTest::builtAsStored()
     settle();
     QWidget* top = window(name);
     QVERIFY(top);
-    const QJsonObject file = stored(name);
+    const QJsonObject file = storedDescription(name);
 
     // The window: its client area at its stored place and size.
     const QRect place = pixels(file);
@@ -298,7 +284,7 @@ void DescriptionsTest::titleBar()
     settle();
     QWidget* top = window(name);
     QVERIFY(top);
-    const QJsonObject file = stored(name);
+    const QJsonObject file = storedDescription(name);
     const Qt::WindowFlags flags = top->windowFlags();
     const bool minMax = file.value(QLatin1String("minMaxButtons")).toBool();
 

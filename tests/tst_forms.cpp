@@ -68,20 +68,6 @@ private:
     QMetaObject::Connection connection_;
 };
 
-QJsonObject storedDescription(const QString& name)
-{
-    QFile file(QStringLiteral(":/windows/%1.json").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QRect pixels(const QJsonObject& item)
-{
-    return QRect(item.value(QLatin1String("left")).toInt() / 15, item.value(QLatin1String("top")).toInt() / 15,
-                 item.value(QLatin1String("width")).toInt() / 15, item.value(QLatin1String("height")).toInt() / 15);
-}
-
 QString storedText(const QString& window, const QString& control)
 {
     for (const auto value : storedDescription(window).value(QLatin1String("controls")).toArray()) {

@@ -7,12 +7,9 @@
 
 int main(int argc, char* argv[])
 {
-    const char* firstPaintReport = std::getenv("SCHOOLMATH_EXIT_AFTER_FIRST_PAINT");
-    const double launchedAt = firstPaintReport ? startup_probe::launchTime(firstPaintReport) : 0;
+    const char* launchedAt = std::getenv("SCHOOLMATH_EXIT_AFTER_FIRST_PAINT");
     QApplication application(argc, argv);
-    startup_probe::FirstPaintReport report(launchedAt);
-    if (firstPaintReport)
-        application.installEventFilter(&report);
+    const auto report = startup_probe::reportWhenAsked(launchedAt);
     QWidget* window = buildBaselineWindow();
     window->show();
     const int status = application.exec();

@@ -3,6 +3,8 @@
 #include "shell/startup.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
@@ -85,6 +87,20 @@ QString text(const QString& windowName, const QString& controlName)
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
     return QStringLiteral("<no control %1/%2>").arg(windowName, controlName);
+}
+
+QJsonObject storedDescription(const QString& windowName)
+{
+    QFile file(QStringLiteral(":/windows/%1.json").arg(windowName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QRect pixels(const QJsonObject& item)
+{
+    const auto twips = [&](const char* key) { return item.value(QLatin1String(key)).toInt() / 15; };
+    return QRect(twips("left"), twips("top"), twips("width"), twips("height"));
 }
 
 QStringList texts(const QString& windowName, const QStringList& controlNames)

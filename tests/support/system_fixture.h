@@ -8,6 +8,8 @@
 #include "shell/registry.h"
 
 #include <QApplication>
+#include <QJsonObject>
+#include <QRect>
 #include <QTest>
 #include <QTime>
 #include <QWidget>
@@ -71,6 +73,12 @@ Control* control(const QString& windowName, const QString& controlName)
     QWidget* top = window(windowName);
     return top ? top->findChild<Control*>(controlName) : nullptr;
 }
+
+// A window's stored description as the JSON file holds it, read apart from
+// the program's own loader; empty when there is none.
+QJsonObject storedDescription(const QString& windowName);
+// The pixel rectangle of a stored window or control (twips / 15).
+QRect pixels(const QJsonObject& item);
 
 QString text(const QString& windowName, const QString& controlName);  // a box's text or a label's caption
 // "name=text" for each of the window's controls named.
