@@ -23,7 +23,10 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-if ! "${as_root[@]}" apt-get update -qq || ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+# Another install running at the same time holds dpkg's lock: wait for it.
+wait_lock=(-o DPkg::Lock::Timeout=600)
+if ! "${as_root[@]}" apt-get "${wait_lock[@]}" update -qq \
+   || ! "${as_root[@]}" apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "error: apt-get could not install: ${missing[*]}" >&2
     exit 1
 fi
