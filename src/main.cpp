@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     const char* launchedAt = std::getenv("SCHOOLMATH_EXIT_AFTER_FIRST_PAINT");
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.schoolmath.SchoolMath"));  // docks match windows to the menu entry
     const auto report = startup_probe::reportWhenAsked(launchedAt);
     if (!shell::start())
         return 1;
