@@ -4,7 +4,10 @@
 #     (build-sanitize/), LeakSanitizer on;
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
-#  3. the whole suite in the ordinary build (build/); ctest's summary comes last.
+#  3. the Debian package: built from a clean copy (build-deb/, the suite runs
+#     again inside it), lintian, AppStream and menu entry validation, the
+#     installed files and the hardening (scripts/check-package.sh);
+#  4. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -35,6 +38,11 @@ build-fuzz/fuzz_text_to_number -max_total_time=60 -print_final_stats=1 -dict=fuz
     -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus fuzz/corpus 2>build-fuzz/fuzz.log \
     || { tail -n 40 build-fuzz/fuzz.log; echo "fuzzing found a fault: build-fuzz/findings/" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
+
+# --- Debian package ----------------------------------------------------------
+echo "== building and checking the Debian package"
+scripts/check-package.sh build/schoolmath
+# --- end of the Debian package block ------------------------------------------
 
 echo "== running the tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

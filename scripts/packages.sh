@@ -3,3 +3,5 @@
 build_packages=(g++ cmake make pkg-config qt6-base-dev libxcb1-dev qt6-translations-l10n
                 fonts-liberation2 fonts-dejavu-core)
 test_packages=(clang libclang-rt-14-dev xauth xvfb)
+# Building and checking the Debian package (scripts/check-package.sh).
+package_packages=(dpkg-dev debhelper lintian appstream desktop-file-utils)
