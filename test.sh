@@ -36,5 +36,10 @@ build-fuzz/fuzz_text_to_number -max_total_time=60 -print_final_stats=1 -dict=fuz
     || { tail -n 40 build-fuzz/fuzz.log; echo "fuzzing found a fault: build-fuzz/findings/" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
 
+# ---- desktop: what a screen reader finds, through AT-SPI alone (X11, Xvfb)
+echo "== reading every window it opens through AT-SPI"
+tests/atspi/run.sh build/schoolmath
+# ---- end desktop: AT-SPI
+
 echo "== running the tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -1,0 +1,185 @@
+#!/usr/bin/python3
+"""Drives schoolmath through AT-SPI alone, as a screen reader or a switch
+user would: no mouse, no keyboard, only what the accessibility tree offers.
+
+Presses Ok on the start prompt, opens the calculator, types 7 and 2, presses
+"+" and reads the result; checks the role, name and reading order of every
+window it opens on the way. Exits non-zero at the first difference."""
+
+import sys
+import time
+
+import pyatspi
+
+FRAME, DIALOG = "frame", "dialog"
+BUTTON, LABEL, BOX = "push button", "label", "text"
+INERT = "Кнопка ничего не делает"
+
+# Each window as a screen reader should find it: role, name (its caption),
+# and its children in reading order (top to bottom, left to right).
+PROMPT = (DIALOG, "Form5", [
+    (LABEL, "Продолжить работу программы?"),
+    (BUTTON, "Ok: продолжить работу"),
+    (BUTTON, "Cancel: не продолжать"),
+    (LABEL, "Всем заранее огромное спасибо."),
+])
+MAIN_PAGE = (FRAME, "(=Главная страничка =)", [
+    (BUTTON, "Теорема Пифагора"),
+    (BUTTON, "Решение квадратных уравнений"),
+    (BUTTON, "Калькулятор"),
+    (BUTTON, "Рассчёт площади фигур"),
+    (BUTTON, "Помощь по работе с программой"),
+    (BUTTON, "Отдохни!!!"),
+    (BUTTON, "Exit"),
+])
+# The clock names itself when it loads.
+CLOCK = (FRAME, "Часики", [(LABEL, "Часы: "), (LABEL, "Минуты: "), (LABEL, "Секунды: ")])
+CALCULATOR = (FRAME, "Form1", [
+    (BOX, "Первое число"),
+    (BOX, "Второе число"),
+    (BUTTON, "+: сложить"),
+    (BUTTON, "*: умножить"),
+    (BUTTON, "Sin: синус"),
+    (BUTTON, "Cos: косинус"),
+    # The result box stands between the two rows of signs, level with the
+    # lower one.
+    (BUTTON, "-: вычесть"),
+    (BUTTON, "\\: разделить"),
+    (BOX, "Результат"),
+    (BUTTON, "Tg: тангенс"),
+    (BUTTON, "Sqr: квадратный корень из первого числа"),
+    (BUTTON, "Очистить"),
+    (BUTTON, "На главную"),
+])
+INERT_BUTTONS = {"Sin: синус", "Cos: косинус", "Tg: тангенс"}
+
+failures = []
+
+
+def fail(message):
+    print("FAIL:", message)
+    failures.append(message)
+
+
+def wait_for(what, probe, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.1)
+    print("FAIL: gave up waiting for", what)
+    sys.exit(1)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def application():
+    def probe():
+        desktop = pyatspi.Registry.getDesktop(0)
+        return next((app for app in children(desktop) if app and app.name == "schoolmath"), None)
+    return wait_for("the program on the accessibility bus", probe, 20)
+
+
+def shown_window(app, role, name):
+    def probe():
+        return next((w for w in children(app) if w.getRoleName() == role and w.name == name and showing(w)), None)
+    return wait_for(f'{role} "{name}" to be shown', probe)
+
+
+def check_window(app, expected):
+    role, name, controls = expected
+    window = shown_window(app, role, name)
+    found = [(c.getRoleName(), c.name) for c in children(window)]
+    print(f'{role} "{name}":', "; ".join(f"{r} «{n}»" for r, n in found))
+    if len(found) != len(controls):
+        fail(f'"{name}" has {len(found)} children, expected {len(controls)}')
+    for index, ((got_role, got_name), (want_role, want_name)) in enumerate(zip(found, controls)):
+        # The clock's labels go on with the present time.
+        name_ok = got_name.startswith(want_name) if want_name.endswith(": ") else got_name == want_name
+        if got_role != want_role or not name_ok:
+            fail(f'"{name}" child {index}: {got_role} «{got_name}», expected {want_role} «{want_name}»')
+    check_reading_order(window)
+    for child in children(window):
+        if window.getIndexInParent() < 0 or child.getIndexInParent() != children(window).index(child):
+            fail(f'"{child.name}" does not know its own place in "{name}"')
+    return window
+
+
+def check_reading_order(window):
+    """Each child lies below the one before it, or beside it to its right."""
+    boxes = [c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for c in children(window)]
+    for before, after, child in zip(boxes, boxes[1:], children(window)[1:]):
+        lower = after.y + after.height / 2 > before.y + before.height
+        same_row = abs((after.y + after.height / 2) - (before.y + before.height / 2)) < max(after.height, before.height) / 2
+        beside = same_row and after.x > before.x
+        if not (lower or beside):
+            fail(f'"{child.name}" is read after a control that lies below or right of it in "{window.name}"')
+
+
+def child(window, name):
+    found = next((c for c in children(window) if c.name == name), None)
+    if found is None:
+        print(f'FAIL: no "{name}" in "{window.name}"')
+        sys.exit(1)
+    return found
+
+
+def press(control):
+    actions = control.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if "Press" not in names:
+        fail(f'"{control.name}" offers no Press action ({names})')
+        return
+    actions.doAction(names.index("Press"))
+
+
+def text_of(box):
+    text = box.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def type_into(box, text):
+    if not box.queryEditableText().setTextContents(text):
+        fail(f'"{box.name}" took no text')
+
+
+def main():
+    app = application()
+
+    prompt = check_window(app, PROMPT)
+    press(child(prompt, "Ok: продолжить работу"))
+    main_page = check_window(app, MAIN_PAGE)
+    check_window(app, CLOCK)
+    wait_for("the prompt to be hidden", lambda: not showing(prompt))
+
+    press(child(main_page, "Калькулятор"))
+    calculator = check_window(app, CALCULATOR)
+    wait_for("the main page to be hidden", lambda: not showing(main_page))
+    for control in children(calculator):
+        inert = control.description == INERT
+        if inert != (control.name in INERT_BUTTONS):
+            fail(f'"{control.name}" says «{control.description}» of what it does')
+
+    type_into(child(calculator, "Первое число"), "7")
+    type_into(child(calculator, "Второе число"), "2")
+    press(child(calculator, "+: сложить"))
+    result = child(calculator, "Результат")
+    wait_for("the sum in the result box", lambda: text_of(result) == "9", 5)
+    print("result box reads", repr(text_of(result)))
+
+    if failures:
+        print(f"{len(failures)} difference(s)")
+        return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
