@@ -4,7 +4,9 @@
 #     (build-sanitize/), LeakSanitizer on;
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
-#  3. the whole suite in the ordinary build (build/); ctest's summary comes last.
+#  3. the desktop tests (tests/desktop): the program read through AT-SPI on
+#     X11, and in Wayland sessions with and without XWayland;
+#  4. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -38,8 +40,13 @@ grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
 
 # ---- desktop: what a screen reader finds, through AT-SPI alone (X11, Xvfb)
 echo "== reading every window it opens through AT-SPI"
-tests/atspi/run.sh build/schoolmath
+tests/desktop/atspi.sh build/schoolmath
 # ---- end desktop: AT-SPI
+
+# ---- desktop: Wayland sessions in weston's headless compositor, with and without XWayland
+echo "== running it in Wayland sessions (weston)"
+tests/desktop/wayland.sh build/schoolmath
+# ---- end desktop: Wayland
 
 echo "== running the tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -7,9 +7,11 @@ Presses Ok on the start prompt, opens the calculator, types 7 and 2, presses
 window it opens on the way. Exits non-zero at the first difference."""
 
 import sys
-import time
 
 import pyatspi
+
+from atspi_client import (child, children, application, fail, failures, press, shown_window, showing,
+                          text_of, type_into, wait_for)
 
 FRAME, DIALOG = "frame", "dialog"
 BUTTON, LABEL, BOX = "push button", "label", "text"
@@ -53,46 +55,6 @@ CALCULATOR = (FRAME, "Form1", [
 ])
 INERT_BUTTONS = {"Sin: синус", "Cos: косинус", "Tg: тангенс"}
 
-failures = []
-
-
-def fail(message):
-    print("FAIL:", message)
-    failures.append(message)
-
-
-def wait_for(what, probe, seconds=10.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.1)
-    print("FAIL: gave up waiting for", what)
-    sys.exit(1)
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def application():
-    def probe():
-        desktop = pyatspi.Registry.getDesktop(0)
-        return next((app for app in children(desktop) if app and app.name == "schoolmath"), None)
-    return wait_for("the program on the accessibility bus", probe, 20)
-
-
-def shown_window(app, role, name):
-    def probe():
-        return next((w for w in children(app) if w.getRoleName() == role and w.name == name and showing(w)), None)
-    return wait_for(f'{role} "{name}" to be shown', probe)
-
-
 def check_window(app, expected):
     role, name, controls = expected
     window = shown_window(app, role, name)
@@ -121,33 +83,6 @@ def check_reading_order(window):
         beside = same_row and after.x > before.x
         if not (lower or beside):
             fail(f'"{child.name}" is read after a control that lies below or right of it in "{window.name}"')
-
-
-def child(window, name):
-    found = next((c for c in children(window) if c.name == name), None)
-    if found is None:
-        print(f'FAIL: no "{name}" in "{window.name}"')
-        sys.exit(1)
-    return found
-
-
-def press(control):
-    actions = control.queryAction()
-    names = [actions.getName(i) for i in range(actions.nActions)]
-    if "Press" not in names:
-        fail(f'"{control.name}" offers no Press action ({names})')
-        return
-    actions.doAction(names.index("Press"))
-
-
-def text_of(box):
-    text = box.queryText()
-    return text.getText(0, text.characterCount)
-
-
-def type_into(box, text):
-    if not box.queryEditableText().setTextContents(text):
-        fail(f'"{box.name}" took no text')
 
 
 def main():

@@ -1,0 +1,74 @@
+"""What the desktop tests share to reach the program through AT-SPI alone:
+waiting for it on the bus, finding its shown windows and their controls,
+pressing, typing and reading as an assistive client does."""
+
+import sys
+import time
+
+import pyatspi
+
+failures = []
+
+
+def fail(message):
+    print("FAIL:", message)
+    failures.append(message)
+
+
+def wait_for(what, probe, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.1)
+    print("FAIL: gave up waiting for", what)
+    sys.exit(1)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def application():
+    def probe():
+        desktop = pyatspi.Registry.getDesktop(0)
+        return next((app for app in children(desktop) if app and app.name == "schoolmath"), None)
+    return wait_for("the program on the accessibility bus", probe, 20)
+
+
+def shown_window(app, role, name):
+    def probe():
+        return next((w for w in children(app) if w.getRoleName() == role and w.name == name and showing(w)), None)
+    return wait_for(f'{role} "{name}" to be shown', probe)
+
+
+def child(window, name):
+    found = next((c for c in children(window) if c.name == name), None)
+    if found is None:
+        print(f'FAIL: no "{name}" in "{window.name}"')
+        sys.exit(1)
+    return found
+
+
+def press(control):
+    actions = control.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if "Press" not in names:
+        fail(f'"{control.name}" offers no Press action ({names})')
+        return
+    actions.doAction(names.index("Press"))
+
+
+def text_of(box):
+    text = box.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def type_into(box, text):
+    if not box.queryEditableText().setTextContents(text):
+        fail(f'"{box.name}" took no text')
