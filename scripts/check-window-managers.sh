@@ -2,8 +2,8 @@
 # Runs the program under several X11 window managers, each on its own Xvfb,
 # and checks from outside (xdotool, xprop, xwininfo, real clicks and keys)
 # what the window layer relies on:
-#   place     the start prompt's, main page's, clock's and calculator's client
-#             areas at their stored places, the frame around them
+#   place     every window's client area at its stored place, the frame
+#             around it (the help window has none: the manager places it)
 #   buttons   the title-bar hints each window gives (_MOTIF_WM_HINTS) and
 #             what the manager then allows (_NET_WM_ALLOWED_ACTIONS); the
 #             calculator's hints the same after it was minimised and restored
@@ -11,11 +11,14 @@
 #             leaves it minimised, the task bar's activation restores it
 #   close     a click on the calculator's close box unloads it (its X window
 #             is destroyed, not hidden)
-#   alt-f4    Alt+F4 on the clock unloads it
-#   end       with nothing visible any more the program ends
-# Screenshots of each step go to OUTPUT_DIR/<manager>-<step>.png.
+#   alt-f4    Alt+F4 unloads the help window and the clock
+#   end       with nothing visible any more the program ends: after the
+#             clock is closed, and (a second run) after Exit and a click on
+#             the farewell window
+# Screenshots of each step go to OUTPUT_DIR/<manager>-<step>.png; look at
+# them for the buttons each manager draws.
 #   scripts/check-window-managers.sh [--program PATH] [OUTPUT_DIR] [MANAGER...]
-# Managers: icewm openbox xfwm4 metacity (default: all that are installed).
+# Managers: icewm openbox xfwm4 metacity (default: all four).
 # Not part of ./test.sh: a manual check of the desktops (docs/desktops.md).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -31,24 +34,42 @@ if [ -z "${SCHOOLMATH_OWN_SESSION:-}" ]; then
     SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$0" --program "$program" "$output" "${managers[@]}"
 fi
 
-for tool in xdotool xprop xwininfo Xvfb import; do
+for tool in xdotool xprop xwininfo Xvfb import python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xdotool x11-utils xvfb imagemagick)" >&2; exit 2; }
 done
 
-# Stored places (twips / 15) of the client areas.
-declare -A stored=([prompt]="453 333" [main]="520 240" [clock]="1113 28" [calc]="533 372")
-declare -A title=([prompt]="^Form5$" [main]="^\\(=Главная страничка =\\)$" [clock]="^Часики$" [calc]="^Form1$")
+# From the stored descriptions: each window's title pattern and stored
+# client place in pixels ("-" where the manager places it), and the centre
+# of each control, in the window's own pixels.
+declare -A title place centre
+while IFS='|' read -r kind key a b; do
+    case "$kind" in
+        window) title[$key]="$a"; place[$key]="$b" ;;
+        control) centre[$key]="$a $b" ;;
+    esac
+done < <(python3 - <<'PY'
+import json, glob, os, re
+for path in sorted(glob.glob("resources/windows/*.json")):
+    d = json.load(open(path, encoding="utf-8"))
+    caption = "Часики" if d["name"] == "Xfcbrb" else d["caption"]  # the clock names itself
+    stored = f'{d["left"] // 15} {d["top"] // 15}' if d.get("startUpPosition", "manual") == "manual" else "-"
+    print(f'window|{d["name"]}|^{re.escape(caption)}$|{stored}')
+    for c in d["controls"]:
+        if c["kind"] != "timer":
+            print(f'control|{d["name"]}/{c["name"]}|{(c["left"] + c["width"] // 2) // 15}|{(c["top"] + c["height"] // 2) // 15}')
+PY
+)
 
 results=()
-note() { echo "    $*"; }
 record() { results+=("$manager|$1|$2"); echo "  [$1] $2"; }
 
-window_of() { xdotool search --name "${title[$1]}" 2>/dev/null | head -n 1; }
-wait_window() {  # wait_window KEY -> id of the viewable window
+# The viewable X window of a registry window, waiting for it to be shown.
+shown() {
     local id
     for _ in $(seq 60); do
-        id="$(window_of "$1")"
-        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; return 0; fi
+        for id in $(xdotool search --name "${title[$1]}" 2>/dev/null); do
+            xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+        done
         sleep 0.1
     done
     return 1
@@ -58,145 +79,166 @@ extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' |
 wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 exists() { xwininfo -id "$1" >/dev/null 2>&1; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.6; }
 shot() { import -window root "$output/$manager-$1.png" 2>/dev/null || true; }
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p' | sed 's/_NET_WM_ACTION_//g'; }
 motif() { xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p'; }
+yes_no() { "$@" && echo yes || echo no; }
 
-check_place() {  # check_place KEY ID
-    local at frame
-    at="$(client_place "$2")"; frame="$(extents "$2")"
-    if [ "$at" = "${stored[$1]}" ]; then
-        record place "$1 client at $at as stored, frame extents l,r,t,b = ${frame:-none}"
-    else
-        record place "$1 client at $at, stored ${stored[$1]} (frame extents ${frame:-none}): DIFFERS"
-    fi
+# press WINDOW CONTROL: a real click in the middle of the control.
+press() {
+    local id
+    id="$(shown "$1")" || { record place "$1 not on the screen to press $2: DIFFERS"; return 1; }
+    sleep 0.3  # a window just mapped may not take a click yet
+    xdotool mousemove --window "$id" ${centre[$1/$2]} click 1
+    sleep 0.6
 }
 
-start_manager() {
+# check WINDOW: it is shown, its client area at its stored place; its hints.
+check() {
+    local id at frame
+    id="$(shown "$1")" || { record place "$1 never shown: DIFFERS"; return 1; }
+    at="$(client_place "$id")"; frame="$(extents "$id")"
+    if [ "${place[$1]}" = "-" ]; then
+        record place "$1 client at $at, placed by the manager (frame ${frame:-none})"
+    elif [ "$at" = "${place[$1]}" ]; then
+        record place "$1 client at $at as stored (frame l,r,t,b ${frame:-none})"
+    else
+        record place "$1 client at $at, stored ${place[$1]} (frame l,r,t,b ${frame:-none}): DIFFERS"
+    fi
+    record buttons "$1: motif $(motif "$id"); allowed $(allowed "$id")"
+    shot "$1"
+}
+
+start_display() {
+    work="$(mktemp -d)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$work/display")"
     case "$manager" in
         icewm) icewm -c /dev/null >/dev/null 2>&1 & ;;
         openbox) openbox >/dev/null 2>&1 & ;;
         xfwm4) xfwm4 --compositor=off >/dev/null 2>&1 & ;;
         metacity) metacity --replace >/dev/null 2>&1 & ;;
-        *) echo "unknown manager $manager" >&2; return 1 ;;
     esac
     manager_pid=$!
     for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { sleep 0.5; return 0; }
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
-    sleep 1
+    sleep 0.5
+    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+}
+
+stop_display() {
+    kill "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
+    wait "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
+expect_end() {  # expect_end WHAT
+    for _ in $(seq 30); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        record end "$1: nothing visible, yet the program runs on: DIFFERS"
+    else
+        record end "$1: nothing visible, the program ended"
+    fi
+}
+
+# close_with_keys WINDOW: Alt+F4 on it, which must unload it.
+close_with_keys() {
+    local id; id="$(shown "$1")" || return 1
+    xdotool windowactivate --sync "$id" 2>/dev/null; sleep 0.4
+    xdotool key alt+F4; sleep 0.8
+    if exists "$id"; then
+        record alt-f4 "Alt+F4 left $1 $(viewable "$id" && echo shown || echo hidden): DIFFERS"
+        xdotool windowclose "$id" 2>/dev/null || true
+    else
+        record alt-f4 "Alt+F4 unloads $1"
+    fi
+}
+
+check_calculator() {
+    local calc main own state
+    press Ukfdyfz Command3                                        # Калькулятор
+    check Calc || return
+    calc="$(shown Calc)"; own="$(motif "$calc")"
+    press Calc Forrm2                                             # На главную
+    sleep 0.4
+    state="$(wm_state "$calc")"
+    if [ "$state" = Iconic ] && ! viewable "$calc" && main="$(shown Ukfdyfz)"; then
+        record minimise "На главную: calculator $state, main page shown"
+    else
+        record minimise "На главную: calculator $state, viewable $(yes_no viewable "$calc"): DIFFERS"
+    fi
+    shot Calc-minimised
+    press Ukfdyfz Command3                                        # Калькулятор again
+    sleep 0.4
+    state="$(wm_state "$calc")"
+    if [ "$state" = Iconic ] && ! viewable "$main"; then
+        record minimise "Калькулятор: main page hidden, calculator stays $state"
+    else
+        record minimise "Калькулятор: calculator $state, main page viewable $(yes_no viewable "$main"): DIFFERS"
+    fi
+    xdotool windowactivate "$calc" 2>/dev/null; sleep 0.8       # as a task bar asks
+    if viewable "$calc" && [ "$(wm_state "$calc")" = Normal ]; then
+        record minimise "the task bar restores it, client at $(client_place "$calc")"
+    else
+        record minimise "the task bar could not restore it ($(wm_state "$calc")): DIFFERS"
+    fi
+    if [ "$(motif "$calc")" = "$own" ]; then
+        record buttons "Calc restored with its own hints"
+    else
+        record buttons "Calc restored with hints $(motif "$calc"), its own $own: DIFFERS"
+    fi
+    shot Calc-restored
+
+    # The close box: the rightmost button, near the frame's top right corner.
+    local right top width
+    IFS=, read -r _ right top _ <<<"$(extents "$calc")"
+    width="$(xwininfo -id "$calc" | sed -n 's/.*Width: *//p')"
+    xdotool mousemove --window "$calc" $((width + ${right:-0} - 10)) $((-${top:-0} / 2)) click 1
+    sleep 0.8
+    if exists "$calc"; then
+        record close "a click on the close box left the calculator $(viewable "$calc" && echo shown || echo hidden): DIFFERS"
+        xdotool windowclose "$calc" 2>/dev/null || true
+    else
+        record close "a click on the close box unloads the calculator"
+    fi
 }
 
 check_manager() {
-    local work display program_pid id prompt main clock calc
-    work="$(mktemp -d)"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    local xvfb_pid=$!
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(cat "$work/display")"
-    start_manager
     local version
     version="$(dpkg-query -W -f='${Version}' "$manager" 2>/dev/null)"
-    echo "== $manager $version on $DISPLAY"
     results+=("$manager|version|$version")
 
-    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-    program_pid=$!
+    start_display
+    echo "== $manager $version on $DISPLAY"
+    check yfxfkj && press yfxfkj Command1                          # Ok
+    check Ukfdyfz
+    check Xfcbrb
+    # Each tool from the main page and back with its "На главную".
+    press Ukfdyfz Command1 && check frm1 && press frm1 Command1
+    press Ukfdyfz Command2 && check Ur && press Ur Forrm2
+    press Ukfdyfz Command4 && check Form2
+    press Form2 Command1 && check Form1 && press Form1 Command2    # К выбору
+    press Form2 Command2 && check Form3 && press Form3 Command2
+    press Form2 Command3 && check Form4 && press Form4 Command1    # На главную
+    press Ukfdyfz Help && check Tipboard
+    press Tipboard Help1 && check Help11 && close_with_keys Help11
+    press Tipboard Command1
+    check_calculator
+    close_with_keys Xfcbrb
+    expect_end "the clock closed"                                 # the prompt and main page stay hidden
+    stop_display
 
-    if prompt="$(wait_window prompt)"; then
-        check_place prompt "$prompt"
-        record buttons "prompt: motif $(motif "$prompt"); allowed $(allowed "$prompt")"
-        shot 1-prompt
-        click "$prompt" 126 82                                   # Ok
-    else
-        record place "prompt never shown"
-    fi
-
-    if main="$(wait_window main)" && clock="$(wait_window clock)"; then
-        check_place main "$main"
-        check_place clock "$clock"
-        record buttons "main page: motif $(motif "$main"); allowed $(allowed "$main")"
-        record buttons "clock: motif $(motif "$clock"); allowed $(allowed "$clock")"
-        viewable "$prompt" && record place "prompt still shown after Ok: DIFFERS"
-        shot 2-main
-        click "$main" 88 132                                     # Калькулятор
-    else
-        record place "main page or clock never shown after Ok: DIFFERS"
-    fi
-
-    if calc="$(wait_window calc)"; then
-        check_place calc "$calc"
-        local own_hints; own_hints="$(motif "$calc")"
-        record buttons "calculator: motif $own_hints; allowed $(allowed "$calc")"
-        shot 3-calc
-        click "$calc" 148 188                                    # На главную
-        sleep 0.4
-        local state; state="$(wm_state "$calc")"
-        if [ "$state" = Iconic ] && ! viewable "$calc" && wait_window main >/dev/null; then
-            record minimise "На главную: calculator $state, main page shown"
-        else
-            record minimise "На главную: calculator $state, viewable $(viewable "$calc" && echo yes || echo no): DIFFERS"
-        fi
-        shot 4-minimised
-        click "$main" 88 132                                     # Калькулятор again
-        sleep 0.4
-        state="$(wm_state "$calc")"
-        if [ "$state" = Iconic ] && ! viewable "$main"; then
-            record minimise "Калькулятор: main page hidden, calculator stays $state"
-        else
-            record minimise "Калькулятор: calculator $state, main page viewable $(viewable "$main" && echo yes || echo no): DIFFERS"
-        fi
-        xdotool windowactivate "$calc" 2>/dev/null; sleep 0.8   # as a task bar asks
-        if viewable "$calc" && [ "$(wm_state "$calc")" = Normal ]; then
-            record minimise "task bar restores it, client at $(client_place "$calc")"
-            if [ "$(motif "$calc")" = "$own_hints" ]; then
-                record buttons "calculator restored with its own hints (no minimise button)"
-            else
-                record buttons "calculator restored with hints $(motif "$calc"), its own $own_hints: DIFFERS"
-            fi
-        else
-            record minimise "task bar could not restore it ($(wm_state "$calc")): DIFFERS"
-        fi
-        shot 5-restored
-
-        # The close box: the rightmost button, near the frame's top right corner.
-        local ext; ext="$(extents "$calc")"
-        local right top
-        IFS=, read -r _ right top _ <<<"${ext:-0,0,0,0}"
-        local width; width="$(xwininfo -id "$calc" | sed -n 's/.*Width: *//p')"
-        xdotool mousemove --window "$calc" $((width + right - 10)) $((-top / 2)) click 1; sleep 0.8
-        if ! exists "$calc"; then
-            record close "close box click unloads the calculator"
-        else
-            record close "close box click at the frame's top right left it $(viewable "$calc" && echo shown || echo hidden): DIFFERS"
-            xdotool windowclose "$calc" 2>/dev/null || true
-        fi
-    else
-        record minimise "calculator never shown: DIFFERS"
-    fi
-
-    if [ -n "${clock:-}" ] && exists "$clock"; then
-        xdotool windowactivate --sync "$clock" 2>/dev/null; sleep 0.4
-        xdotool key alt+F4; sleep 0.8
-        if ! exists "$clock"; then
-            record alt-f4 "Alt+F4 unloads the clock"
-        else
-            record alt-f4 "Alt+F4 left the clock $(viewable "$clock" && echo shown || echo hidden): DIFFERS"
-            xdotool windowclose "$clock" 2>/dev/null || true
-        fi
-    fi
-    # Nothing is visible now (the prompt and the main page are hidden).
-    for _ in $(seq 30); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$program_pid" 2>/dev/null; then
-        record end "nothing visible, yet the program runs on: DIFFERS"
-        kill "$program_pid"
-    else
-        record end "with nothing visible the program ended"
-    fi
-    kill "$manager_pid" "$xvfb_pid" 2>/dev/null; wait "$manager_pid" "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    start_display
+    press yfxfkj Command1 && press Ukfdyfz Command6                # Ok, Exit
+    check Games
+    xdotool mousemove --window "$(shown Games)" 10 10 click 1     # the back label
+    expect_end "Exit, then a click on the farewell window"
+    stop_display
 }
 
 for manager in "${managers[@]}"; do
