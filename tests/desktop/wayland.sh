@@ -43,7 +43,9 @@ stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 echo "-- weston with XWayland"
 # XWayland puts its socket there; on a fresh machine it may not exist yet.
 [ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; } 2>/dev/null || true
-if start_weston x --xwayland; then
+if [ ! -d /tmp/.X11-unix ]; then
+    echo "SKIP: weston cannot start XWayland here: /tmp/.X11-unix is missing and cannot be made (make it, mode 1777)"
+elif start_weston x --xwayland; then
     display=""
     for _ in $(seq 100); do
         display="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston-x.log")"
