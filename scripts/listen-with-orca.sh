@@ -7,15 +7,12 @@
 #   scripts/listen-with-orca.sh [--program PATH] [LOG]
 # Needs orca, icewm, xdotool, xvfb, at-spi2-core. Not part of ./test.sh.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-program=build/schoolmath
+source "$(dirname "$0")/../tests/desktop/session.sh"
+program="$(dirname "$0")/../build/schoolmath"
 if [ "${1:-}" = "--program" ]; then program="$2"; shift 2; fi
 program="$(realpath "$program")"
 log="$(realpath -m "${1:-orca-speech.log}")"
-if [ -z "${SCHOOLMATH_OWN_SESSION:-}" ]; then
-    SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$0" --program "$program" "$log"
-fi
-source tests/desktop/session.sh
+cd "$(dirname "$0")/.."
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)

@@ -67,8 +67,6 @@ private slots:
     void readingOrder_data();
     void readingOrder();
     void orderIsNotStacking();
-    void buttonNamesBeginWithCaption_data();
-    void buttonNamesBeginWithCaption();
     void inertButtonsSaySo();
     void everyControlHasAName_data();
     void everyControlHasAName();
@@ -153,25 +151,6 @@ void AccessibilityTest::orderIsNotStacking()
     QCOMPARE(readOrder(&form), order);
 }
 
-void AccessibilityTest::buttonNamesBeginWithCaption_data()
-{
-    windowRows();
-}
-
-// Speech input finds a button by what the eye sees on it.
-void AccessibilityTest::buttonNamesBeginWithCaption()
-{
-    QFETCH(QString, window);
-    System system;
-    shell::Form& form = system.registry().reference(window);
-    for (auto* button : form.findChildren<shell::CommandButton*>()) {
-        const QString caption = button->text().remove(QLatin1Char('&'));
-        const QString name = accessibleName(button);
-        QVERIFY2(name.startsWith(caption),
-                 qPrintable(QStringLiteral("%1 shows \"%2\" but is named \"%3\"").arg(button->objectName(), caption, name)));
-    }
-}
-
 // The buttons with no handler (Sin, Cos, Tg and the help hub's second
 // help) say that they do nothing; no other control says it.
 void AccessibilityTest::inertButtonsSaySo()
@@ -201,6 +180,8 @@ void AccessibilityTest::everyControlHasAName_data()
     windowRows();
 }
 
+// Every box has a name besides its text; every button a name that can be
+// said, beginning with its caption.
 void AccessibilityTest::everyControlHasAName()
 {
     QFETCH(QString, window);
@@ -215,6 +196,10 @@ void AccessibilityTest::everyControlHasAName()
     for (auto* button : form.findChildren<shell::CommandButton*>()) {
         const QString name = accessibleName(button);
         QVERIFY2(readable(name), qPrintable(QStringLiteral("%1 reads as \"%2\"").arg(button->objectName(), name)));
+        // Speech input finds a button by what the eye sees on it.
+        const QString caption = button->text().remove(QLatin1Char('&'));
+        QVERIFY2(name.startsWith(caption),
+                 qPrintable(QStringLiteral("%1 shows \"%2\" but is named \"%3\"").arg(button->objectName(), caption, name)));
     }
     if (!form.accessibleDescription().isEmpty())
         QVERIFY(readable(form.accessibleDescription()));

@@ -5,10 +5,8 @@
 #   tests/desktop/atspi.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-program="$(realpath "$1")"
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -n "${SCHOOLMATH_OWN_SESSION:-}" ] \
-    || SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$0" "$@"
 source "$here/session.sh"
+program="$(realpath "$1")"
 
 # A display of its own, whichever number is free.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

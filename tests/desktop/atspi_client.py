@@ -72,3 +72,23 @@ def text_of(box):
 def type_into(box, text):
     if not box.queryEditableText().setTextContents(text):
         fail(f'"{box.name}" took no text')
+
+
+def add_seven_and_two(calculator):
+    """Types 7 and 2 into the calculator's boxes, presses "+" and waits for
+    the sum; gives the result box."""
+    type_into(child(calculator, "Первое число"), "7")
+    type_into(child(calculator, "Второе число"), "2")
+    press(child(calculator, "+: сложить"))
+    result = child(calculator, "Результат")
+    wait_for("the sum in the result box", lambda: text_of(result) == "9", 5)
+    return result
+
+
+def verdict():
+    """The exit status: 0 when nothing differed."""
+    if failures:
+        print(f"{len(failures)} difference(s)")
+        return 1
+    print("PASS")
+    return 0

@@ -10,8 +10,8 @@ import sys
 
 import pyatspi
 
-from atspi_client import (child, children, application, fail, failures, press, shown_window, showing,
-                          text_of, type_into, wait_for)
+from atspi_client import (add_seven_and_two, application, child, children, fail, press, shown_window, showing,
+                          text_of, verdict, wait_for)
 
 FRAME, DIALOG = "frame", "dialog"
 BUTTON, LABEL, BOX = "push button", "label", "text"
@@ -68,21 +68,23 @@ def check_window(app, expected):
         if got_role != want_role or not name_ok:
             fail(f'"{name}" child {index}: {got_role} «{got_name}», expected {want_role} «{want_name}»')
     check_reading_order(window)
-    for child in children(window):
-        if window.getIndexInParent() < 0 or child.getIndexInParent() != children(window).index(child):
-            fail(f'"{child.name}" does not know its own place in "{name}"')
+    if window.getIndexInParent() < 0:
+        fail(f'"{name}" does not know its place in the program')
+    for index, control in enumerate(children(window)):
+        if control.getIndexInParent() != index:
+            fail(f'"{control.name}" does not know its own place in "{name}"')
     return window
 
 
 def check_reading_order(window):
     """Each child lies below the one before it, or beside it to its right."""
     boxes = [c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for c in children(window)]
-    for before, after, child in zip(boxes, boxes[1:], children(window)[1:]):
+    for before, after, control in zip(boxes, boxes[1:], children(window)[1:]):
         lower = after.y + after.height / 2 > before.y + before.height
         same_row = abs((after.y + after.height / 2) - (before.y + before.height / 2)) < max(after.height, before.height) / 2
         beside = same_row and after.x > before.x
         if not (lower or beside):
-            fail(f'"{child.name}" is read after a control that lies below or right of it in "{window.name}"')
+            fail(f'"{control.name}" is read after a control that lies below or right of it in "{window.name}"')
 
 
 def main():
@@ -102,18 +104,9 @@ def main():
         if inert != (control.name in INERT_BUTTONS):
             fail(f'"{control.name}" says «{control.description}» of what it does')
 
-    type_into(child(calculator, "Первое число"), "7")
-    type_into(child(calculator, "Второе число"), "2")
-    press(child(calculator, "+: сложить"))
-    result = child(calculator, "Результат")
-    wait_for("the sum in the result box", lambda: text_of(result) == "9", 5)
+    result = add_seven_and_two(calculator)
     print("result box reads", repr(text_of(result)))
-
-    if failures:
-        print(f"{len(failures)} difference(s)")
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

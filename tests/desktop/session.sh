@@ -1,6 +1,11 @@
-# Sourced by the desktop tests: a throw-away home and runtime folder, the
-# clean-up of what was started, and the accessibility bus of a desktop with
-# a screen reader. Needs a session bus (dbus-run-session).
+# Sourced by the desktop tests, with no arguments, before anything else:
+# runs the caller again inside a session bus of its own (dbus-run-session),
+# then gives it a throw-away home and runtime folder, the clean-up of what
+# it starts, and the accessibility bus of a desktop with a screen reader.
+
+if [ -z "${SCHOOLMATH_OWN_SESSION:-}" ]; then
+    SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$(realpath "$0")" "$@"
+fi
 
 work="$(mktemp -d)"
 pids=()

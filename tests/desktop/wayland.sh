@@ -9,10 +9,8 @@
 #   tests/desktop/wayland.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-program="$(realpath "$1")"
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -n "${SCHOOLMATH_OWN_SESSION:-}" ] \
-    || SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$0" "$@"
 source "$here/session.sh"
+program="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The stored place of the start prompt's client area, in pixels.

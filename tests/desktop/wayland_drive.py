@@ -9,8 +9,8 @@ is visible (the caller checks that the program ends)."""
 import sys
 import time
 
-from atspi_client import (application, child, fail, failures, press, shown_window, showing, text_of,
-                          type_into, wait_for)
+from atspi_client import (add_seven_and_two, application, child, fail, press, shown_window, showing, text_of,
+                          verdict, wait_for)
 from screen import shoot
 
 MAIN_PAGE_GREEN = (128, 255, 128)  # the main page's own colour, and the clock's
@@ -39,11 +39,7 @@ def main():
 
     press(child(main_page, "Калькулятор"))
     calculator = shown_window(app, "frame", "Form1")
-    type_into(child(calculator, "Первое число"), "7")
-    type_into(child(calculator, "Второе число"), "2")
-    press(child(calculator, "+: сложить"))
-    result = child(calculator, "Результат")
-    wait_for("the sum in the result box", lambda: text_of(result) == "9", 5)
+    result = add_seven_and_two(calculator)
     with_calculator = settled_shot()
     # The calculator's face: the commonest colour that was not on the screen before.
     face, area = next(((colour, count) for colour, count in with_calculator.most_common()
@@ -75,11 +71,7 @@ def main():
     if text_of(result) != "9":
         fail(f"the calculator lost its result: «{text_of(result)}»")
 
-    if failures:
-        print(f"{len(failures)} difference(s)")
-        return 1
-    print("PASS")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":
