@@ -94,7 +94,8 @@ void AccessibilityTest::windowRoleAndName()
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), window == QLatin1String("yfxfkj") ? QAccessible::Dialog : QAccessible::Window);
     QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
-    QCOMPARE(accessible->text(QAccessible::Description), storedDescription(window).value("accessibleDescription").toString());
+    QCOMPARE(accessible->text(QAccessible::Description),
+             storedDescription(window).value("accessibleDescription").toString());
     QCOMPARE(accessible->parent()->role(), QAccessible::Application);
     QVERIFY(accessible->parent()->indexOfChild(accessible) >= 0);
 }
@@ -198,8 +199,8 @@ void AccessibilityTest::everyControlHasAName()
         QVERIFY2(readable(name), qPrintable(QStringLiteral("%1 reads as \"%2\"").arg(button->objectName(), name)));
         // Speech input finds a button by what the eye sees on it.
         const QString caption = button->text().remove(QLatin1Char('&'));
-        QVERIFY2(name.startsWith(caption),
-                 qPrintable(QStringLiteral("%1 shows \"%2\" but is named \"%3\"").arg(button->objectName(), caption, name)));
+        QVERIFY2(name.startsWith(caption), qPrintable(QStringLiteral("%1 shows \"%2\" but is named \"%3\"")
+                                                           .arg(button->objectName(), caption, name)));
     }
     if (!form.accessibleDescription().isEmpty())
         QVERIFY(readable(form.accessibleDescription()));

@@ -98,9 +98,11 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
     // Qt asks once for each class from the object's own up to QObject; the
     // first answer is taken.
-    if (auto* form = qobject_cast<Form*>(object); form && className == QLatin1String(form->metaObject()->className()))
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* form = qobject_cast<Form*>(object))
         return new FormAccessible(form);
-    if (auto* label = qobject_cast<Label*>(object); label && className == QLatin1String(Label::staticMetaObject.className()))
+    if (auto* label = qobject_cast<Label*>(object))
         return new LabelAccessible(label);
     return nullptr;
 }

@@ -81,7 +81,8 @@ def check_reading_order(window):
     boxes = [c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for c in children(window)]
     for before, after, control in zip(boxes, boxes[1:], children(window)[1:]):
         lower = after.y + after.height / 2 > before.y + before.height
-        same_row = abs((after.y + after.height / 2) - (before.y + before.height / 2)) < max(after.height, before.height) / 2
+        middles_apart = abs((after.y + after.height / 2) - (before.y + before.height / 2))
+        same_row = middles_apart < max(after.height, before.height) / 2
         beside = same_row and after.x > before.x
         if not (lower or beside):
             fail(f'"{control.name}" is read after a control that lies below or right of it in "{window.name}"')

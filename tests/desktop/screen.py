@@ -19,7 +19,8 @@ def shoot():
         keep = os.environ.get("SCHOOLMATH_KEEP_SHOTS")
         if keep:
             os.makedirs(keep, exist_ok=True)
-            with open(picture, "rb") as source, open(os.path.join(keep, f"shot{len(os.listdir(keep))}.png"), "wb") as copy:
+            kept = os.path.join(keep, f"shot{len(os.listdir(keep))}.png")
+            with open(picture, "rb") as source, open(kept, "wb") as copy:
                 copy.write(source.read())
         return colour_counts(picture)
 
