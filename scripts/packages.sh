@@ -5,5 +5,6 @@ build_packages=(g++ cmake make pkg-config qt6-base-dev libxcb1-dev qt6-translati
 test_packages=(clang libclang-rt-14-dev xauth xvfb
                # the desktop tests: a Wayland compositor with XWayland and Qt's
                # Wayland platform; the accessibility bus and a client of it
-               weston xwayland qt6-wayland x11-utils
+               # (and the GL drivers weston recommends, for XWayland)
+               weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
                at-spi2-core dbus python3-pyatspi)
