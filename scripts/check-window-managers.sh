@@ -93,6 +93,15 @@ press() {
     sleep 0.6
 }
 
+# pushed_below_top "X Y" "STORED_X STORED_Y" "L,R,T,B": the frame would
+# have stood above the screen and stands at its top edge instead.
+pushed_below_top() {
+    local x y sx sy top
+    read -r x y <<<"$1"; read -r sx sy <<<"$2"
+    IFS=, read -r _ _ top _ <<<"${3:-0,0,0,0}"
+    [ "$x" = "$sx" ] && [ $((sy - top)) -lt 0 ] && [ "$y" = "$top" ]
+}
+
 # check WINDOW: it is shown, its client area at its stored place; its hints.
 check() {
     local id at frame
@@ -102,6 +111,8 @@ check() {
         record place "$1 client at $at, placed by the manager (frame ${frame:-none})"
     elif [ "$at" = "${place[$1]}" ]; then
         record place "$1 client at $at as stored (frame l,r,t,b ${frame:-none})"
+    elif pushed_below_top "$at" "${place[$1]}" "$frame"; then
+        record place "$1 client at $at, stored ${place[$1]}: pushed down so that its title bar is on the screen, the manager's policy"
     else
         record place "$1 client at $at, stored ${place[$1]} (frame l,r,t,b ${frame:-none}): DIFFERS"
     fi
