@@ -2,7 +2,6 @@
 
 #include "shell/colors.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,40 +55,10 @@ void placeControl(QWidget& widget, const ControlDescription& description)
     widget.setFont(fontFrom(description.font));
     if (!description.accessibleName.isEmpty())
         widget.setAccessibleName(description.accessibleName);
-}
-
-// Qt reads a named label by its name alone; a label whose caption is a
-// value (the clock's "09" named "Часы") is read as both, the caption as it
-// stands when the screen reader asks.
-class NamedLabelAccessible : public QAccessibleWidget {
-public:
-    explicit NamedLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name)
-            return QAccessibleWidget::text(kind);
-        const QString caption = static_cast<const QLabel*>(widget())->text().trimmed();
-        const QString name = widget()->accessibleName();
-        return caption.isEmpty() ? name : name + QStringLiteral(": ") + caption;
-    }
-};
-
-QAccessibleInterface* namedLabelAccessible(const QString& className, QObject* object)
-{
-    auto* label = qobject_cast<Label*>(object);
-    if (className != QLatin1String(Label::staticMetaObject.className()) || !label
-        || label->accessibleName().isEmpty())
-        return nullptr;
-    return new NamedLabelAccessible(label);
+    widget.setAccessibleDescription(description.accessibleDescription);
 }
 
 }  // namespace
-
-void installLabelAccessibility()
-{
-    QAccessible::installFactory(namedLabelAccessible);
-}
 
 // ---- command button
 

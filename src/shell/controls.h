@@ -87,10 +87,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-// Makes screen readers read a named label as its name and its caption
-// ("Часы: 09"); once, at start-up.
-void installLabelAccessibility();
-
 // Fills a widget with a colour word: system colours through the palette
 // role that stands for them, so that they follow the palette when drawn.
 void fillBackground(QWidget& widget, ColorWord color);

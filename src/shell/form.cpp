@@ -13,7 +13,7 @@ Form::Form(const WindowDescription& description, const numeric::NumberLocale& lo
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | (description.minMaxButtons ? Qt::WindowMinMaxButtonsHint : Qt::WindowFlags())),
-      name_(description.name), locale_(locale)
+      name_(description.name), readAsDialog_(description.readAsDialog), locale_(locale)
 {
     setObjectName(description.name);
     setWindowTitle(description.caption);

@@ -19,6 +19,8 @@ public:
     Form(const WindowDescription& description, const numeric::NumberLocale& locale);
 
     QString name() const { return name_; }
+    // A screen reader presents the window as a dialog rather than a frame.
+    bool readAsDialog() const { return readAsDialog_; }
 
     // The window's control of that name and kind; the description guarantees it.
     template <class Control>
@@ -78,6 +80,7 @@ private:
     void buildControls(const WindowDescription& description);
 
     QString name_;
+    bool readAsDialog_ = false;
     const numeric::NumberLocale& locale_;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "clock/clock_window.h"
+#include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
@@ -96,7 +97,7 @@ bool prepare()
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
     substituteFonts();
-    installLabelAccessibility();
+    installAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();
