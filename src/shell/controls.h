@@ -75,6 +75,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void applyColors();
+    ColorWord backColor_;
 };
 
 // A picture at its own size from the top left corner, cut off at the edges.

@@ -2,6 +2,7 @@
 
 #include "clock/clock_window.h"
 #include "shell/controls.h"
+#include "shell/fault_notice.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
@@ -97,6 +98,7 @@ bool prepare()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
     substituteFonts();
     installLabelAccessibility();
+    installFaultNoticeAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();
