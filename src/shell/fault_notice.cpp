@@ -123,6 +123,7 @@ FaultNotice::FaultNotice(QWidget& form)
     setMargin(0);
     setFont(QToolTip::font());
     lifetime_.setSingleShot(true);
+    lifetime_.setTimerType(Qt::PreciseTimer);
     lifetime_.setInterval(lifetimeMs);
     connect(&lifetime_, &QTimer::timeout, this, &FaultNotice::dismiss);
 }
@@ -154,8 +155,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     case Side::Below: setContentsMargins(kPadding, arrowSide, kPadding, kPadding); break;
     case Side::Above: setContentsMargins(kPadding, kPadding, kPadding, arrowSide); break;
     }
-    setFixedSize(placement_.geometry.size());
-    move(placement_.geometry.topLeft());
+    setGeometry(placement_.geometry);
 
     // The balloon and its arrow, without the corners beside the arrow. The
     // offscreen platform has no shaped windows (and says so each time).
