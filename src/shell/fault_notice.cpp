@@ -227,18 +227,42 @@ FaultNotice::Placement FaultNotice::place(const QRect& box, const QRect& inUse, 
         }
         return placement;
     };
-    const auto cost = [&](const QRect& rect) {
+    // What a placement covers: its balloon and its arrow, not the corners
+    // beside the arrow.
+    const auto shapeOf = [](const Placement& placement) {
+        const QRect all = placement.geometry;
+        const int at = placement.arrowAt;
+        switch (placement.side) {
+        case Side::Right:
+            return std::pair{all.adjusted(kArrow, 0, 0, 0), QRect(all.left(), all.top() + at - kArrow, kArrow, 2 * kArrow)};
+        case Side::Left:
+            return std::pair{all.adjusted(0, 0, -kArrow, 0),
+                             QRect(all.right() - kArrow + 1, all.top() + at - kArrow, kArrow, 2 * kArrow)};
+        case Side::Below:
+            return std::pair{all.adjusted(0, kArrow, 0, 0), QRect(all.left() + at - kArrow, all.top(), 2 * kArrow, kArrow)};
+        case Side::Above:
+            return std::pair{all.adjusted(0, 0, 0, -kArrow),
+                             QRect(all.left() + at - kArrow, all.bottom() - kArrow + 1, 2 * kArrow, kArrow)};
+        }
+        return std::pair{all, QRect()};
+    };
+    const auto cost = [&](const Placement& placement) {
         qint64 total = 0;
-        if (rect.adjusted(-2, -2, 2, 2).contains(pointer))
+        // Not even the corners beside the arrow go over the pointer, the box
+        // or the control in use.
+        if (placement.geometry.adjusted(-2, -2, 2, 2).contains(pointer))
             total += qint64(1) << 40;
-        if (rect.intersects(inUse) || rect.intersects(box))
+        if (placement.geometry.intersects(inUse) || placement.geometry.intersects(box))
             total += qint64(1) << 36;
-        // Other controls: boxes and buttons weigh more than labels and pictures.
-        for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child == this || child->isWindow() || !child->isVisible())
-                continue;
-            const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
-            total += overlap(rect, onScreen(*child)) * (operable ? 4 : 1);
+        const auto [balloon, tip] = shapeOf(placement);
+        for (const QRect& part : {balloon, tip}) {
+            // Other controls: boxes and buttons weigh more than labels and pictures.
+            for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child == this || child->isWindow() || !child->isVisible())
+                    continue;
+                const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
+                total += overlap(part, onScreen(*child)) * (operable ? 4 : 1);
+            }
         }
         return total;
     };
@@ -247,7 +271,7 @@ FaultNotice::Placement FaultNotice::place(const QRect& box, const QRect& inUse, 
     qint64 lowest = std::numeric_limits<qint64>::max();
     for (Side side : {Side::Right, Side::Below, Side::Left, Side::Above}) {
         const Placement placement = candidate(side);
-        const qint64 price = cost(placement.geometry);
+        const qint64 price = cost(placement);
         if (price < lowest) {
             lowest = price;
             best = placement;
