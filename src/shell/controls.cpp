@@ -160,9 +160,8 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
 // at the end, which scrolls a long text to its end and hides its sign.
 void TextBox::write(const QString& text)
 {
-    if (text == this->text())
-        return;
-    setText(text);
+    if (text != this->text())
+        setText(text);
     setCursorPosition(0);
 }
 

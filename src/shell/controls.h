@@ -39,6 +39,7 @@ public:
     TextBox(const ControlDescription& description, QWidget* parent);
 
     // Replaces the text; an equal text is left alone and raises no Change.
+    // Either way the box then shows the text from its first character.
     void write(const QString& text);
 
 signals:
