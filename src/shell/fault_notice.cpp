@@ -176,6 +176,11 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     update();
     lifetime_.start();
 
+    // Qt tells screen readers of no tooltip window that shows, and its
+    // AT-SPI bridge passes no Alert on: the showing is announced as well,
+    // which is what makes a reader present an alert that appears.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
