@@ -21,37 +21,6 @@ namespace {
 const QHash<QString, QString> neutralControl{{"Ur", "R1"},    {"Calc", "cby"}, {"Form1", "B"},
                                              {"Form3", "B"},  {"Form4", "A"},  {"frm1", "B1"}};
 
-// Types "box=text" into each box named; "box=" empties it.
-void typeAll(const QString& window, const QStringList& inputs)
-{
-    for (const QString& input : inputs)
-        typeInto(control(window, input.section(QLatin1Char('='), 0, 0)), input.section(QLatin1Char('='), 1));
-}
-
-// "click:X", "double:X", "enter:X", "space:X", or "key:X" (a 7 at the end of X).
-void perform(const QString& window, const QString& gesture)
-{
-    const QString how = gesture.section(QLatin1Char(':'), 0, 0);
-    QWidget* target = control(window, gesture.section(QLatin1Char(':'), 1));
-    QVERIFY2(target, qPrintable(gesture));
-    if (how == QLatin1String("click")) {
-        click(target);
-    } else if (how == QLatin1String("double")) {
-        doubleClick(target);
-    } else {
-        target->setFocus();
-        if (how == QLatin1String("key"))
-            QTest::keyClick(target, Qt::Key_End);
-        settle();
-        // The key of the gesture, pressed and released.
-        const Qt::Key key = how == QLatin1String("enter") ? Qt::Key_Return
-                            : how == QLatin1String("space") ? Qt::Key_Space
-                                                            : Qt::Key_7;
-        QTest::keyClick(target, key);
-        settle();
-    }
-}
-
 // The pointer across the window: its corners and its middle.
 void movePointerAcross(QWidget* top)
 {

@@ -199,7 +199,7 @@ void ReadableTest::resultsFromTheFirstCharacter_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("inputs");
-    QTest::addColumn<QString>("gesture");  // "click:X" or "double:X"
+    QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("result");
 
@@ -232,18 +232,8 @@ void ReadableTest::resultsFromTheFirstCharacter()
     System system;
     system.registry().show(window);
     settle();
-    for (const QString& input : inputs)
-        typeInto(control(window, input.section(QLatin1Char('='), 0, 0)), input.section(QLatin1Char('='), 1));
-    QWidget* target = control(window, gesture.section(QLatin1Char(':'), 1));
-    if (gesture.startsWith(QLatin1String("double")))
-        doubleClick(target);
-    else if (gesture.startsWith(QLatin1String("key"))) {
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_End);
-        QTest::keyClick(target, Qt::Key_7);
-        settle();
-    } else
-        click(target);
+    typeAll(window, inputs);
+    perform(window, gesture);
 
     auto* written = control<QLineEdit>(window, box);
     QCOMPARE(written->text(), result);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>

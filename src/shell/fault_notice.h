@@ -5,7 +5,6 @@
 
 #include "numeric/number_text.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -38,7 +37,7 @@ public:
     void showAt(QWidget& box, QWidget* inUse, const QString& text);
     void dismiss();
 
-    // Seconds a notice stays when the pupil does nothing.
+    // How long a notice stays when the pupil does nothing, in milliseconds.
     static constexpr int lifetimeMs = 15000;
 
 protected:

@@ -178,6 +178,36 @@ void typeInto(QWidget* box, const QString& text)
     settle();
 }
 
+void typeAll(const QString& windowName, const QStringList& inputs)
+{
+    for (const QString& input : inputs)
+        typeInto(control(windowName, input.section(QLatin1Char('='), 0, 0)), input.section(QLatin1Char('='), 1));
+}
+
+void perform(const QString& windowName, const QString& gesture)
+{
+    const QString how = gesture.section(QLatin1Char(':'), 0, 0);
+    QWidget* target = control(windowName, gesture.section(QLatin1Char(':'), 1));
+    QVERIFY2(target, qPrintable(gesture));
+    if (how == QLatin1String("click")) {
+        click(target);
+        return;
+    }
+    if (how == QLatin1String("double")) {
+        doubleClick(target);
+        return;
+    }
+    target->setFocus();
+    if (how == QLatin1String("key"))
+        QTest::keyClick(target, Qt::Key_End);
+    settle();
+    const Qt::Key key = how == QLatin1String("enter") ? Qt::Key_Return
+                        : how == QLatin1String("space") ? Qt::Key_Space
+                                                        : Qt::Key_7;
+    QTest::keyClick(target, key);
+    settle();
+}
+
 QLabel* shownNotice(const QString& windowName)
 {
     QWidget* top = window(windowName);

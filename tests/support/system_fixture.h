@@ -95,6 +95,13 @@ void closeByCloseBox(const QString& windowName);
 
 // Replaces a box's text the way a user does: select all, then type.
 void typeInto(QWidget* box, const QString& text);
+// Types each "box=text" into its box of the window, in order ("box=" empties it).
+void typeAll(const QString& windowName, const QStringList& inputs);
+
+// A gesture on a control of the window: "click:X", "double:X", "enter:X"
+// and "space:X" (the key pressed and released with X focused), "key:X" (a 7
+// typed at the end of X).
+void perform(const QString& windowName, const QString& gesture);
 
 // The window's fault notice while it is on screen, else null.
 QLabel* shownNotice(const QString& windowName);
