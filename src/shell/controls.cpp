@@ -107,6 +107,7 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
     placeControl(*this, description);
     // The text goes in once the box has its own font, so it is laid out once.
     setText(description.text);
+    setCursorPosition(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setEnabled(description.enabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -124,19 +125,32 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
     });
 }
 
+// Whatever was written shows from its first character: Qt leaves the caret
+// at the end, which scrolls a long text to its end and hides its sign.
 void TextBox::write(const QString& text)
 {
-    if (text == this->text())
-        return;
-    setText(text);
+    if (text != this->text())
+        setText(text);
+    setCursorPosition(0);
 }
 
+// The box's own back colour; the scheme's text on it, black or white where
+// that would be unreadable on a back colour the layout fixes; and disabled
+// text (the results of a disabled box) in a grey that can still be read.
 void TextBox::applyColors()
 {
+    const QPalette scheme = QApplication::palette();
+    const QColor back = resolveColor(backColor_, scheme);
+    QColor text = scheme.color(QPalette::Active, QPalette::Text);
+    if (!backColor_.isSystem())
+        text = readableOn(back, text, kReadableContrast);
     QPalette palette = this->palette();
-    const QColor back = resolveColor(backColor_, QApplication::palette());
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, back);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, text);
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     readableGrey(back, scheme.color(QPalette::Disabled, QPalette::Text), text, kResultContrast));
     setPalette(palette);
 }
 
@@ -172,7 +186,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
 // ---- label
 
 Label::Label(const ControlDescription& description, QWidget* parent)
-    : QLabel(parent)
+    : QLabel(parent), backColor_(description.backColor)
 {
     placeControl(*this, description);
     setTextFormat(Qt::PlainText);
@@ -187,8 +201,31 @@ Label::Label(const ControlDescription& description, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setForegroundRole(QPalette::ButtonText);
     fillBackground(*this, description.backColor);
+    applyColors();
     setAttribute(Qt::WA_NoMousePropagation);
     setText(description.text);
+}
+
+// On a back colour the layout fixes, the scheme's button text where it can
+// be read, black or white where it cannot.
+void Label::applyColors()
+{
+    if (backColor_.isSystem())
+        return;
+    const QPalette scheme = QApplication::palette();
+    const QColor text = readableOn(resolveColor(backColor_, scheme),
+                                   scheme.color(QPalette::Active, QPalette::ButtonText), kReadableContrast);
+    QPalette palette = this->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::ButtonText, text);
+    setPalette(palette);
+}
+
+bool Label::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColors();
+    return QLabel::event(event);
 }
 
 void Label::mousePressEvent(QMouseEvent* event)

@@ -39,6 +39,7 @@ public:
     TextBox(const ControlDescription& description, QWidget* parent);
 
     // Replaces the text; an equal text is left alone and raises no Change.
+    // Either way the box then shows the text from its first character.
     void write(const QString& text);
 
 signals:
@@ -75,6 +76,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void applyColors();
+    ColorWord backColor_;
 };
 
 // A picture at its own size from the top left corner, cut off at the edges.

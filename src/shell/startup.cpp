@@ -3,6 +3,7 @@
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
+#include "shell/fault_notice.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
@@ -98,6 +99,7 @@ bool prepare()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
     substituteFonts();
     installAccessibility();
+    installFaultNoticeAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();
