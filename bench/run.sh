@@ -6,12 +6,13 @@
 #
 #   bench/run.sh                full run (about three minutes)
 #   BENCH_QUICK=1 bench/run.sh  fewer repetitions, a 5 s idle window
+#   BENCH_ONLY=outside bench/run.sh   only start-up as seen from outside
 #
 # Raw output of every program is kept in build-bench/bench-results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils
+scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils libx11-dev libxdamage-dev
 
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
     startup_runs=8 memory_runs=2 idle_runs=1 idle_seconds=5 cold_runs=3
@@ -25,9 +26,10 @@ build=build-bench
 echo "== building Release into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target schoolmath schoolmath_baseline bench_windows bench_handlers \
-    bench_numeric bench_all_windows_memory >/dev/null
+    bench_numeric bench_all_windows_memory first_frame >/dev/null
 program=$build/schoolmath
 floor=$build/bench/schoolmath_baseline
+first_frame=$build/bench/first_frame
 results=$build/bench-results
 rm -rf "$results"
 mkdir -p "$results"
@@ -90,6 +92,65 @@ header()
     row "figure" "schoolmath min/med/max" "floor min/med/max" "ratio min/med/max" "target" ""
 }
 
+# ---- start-up seen from outside: the X server's view
+
+# first_frame forks and execs the program as a user would start it, with no
+# hook; it times the window's map and its first frame with content.
+outside_row()  # label column-of-first_frame's-line target
+{
+    local s f r
+    s=$(awk -v c="$2" '{ print $c }' "$results/outside-ours" | stats)
+    f=$(awk -v c="$2" '{ print $c }' "$results/outside-floor" | stats)
+    r=$(paste "$results/outside-ours" "$results/outside-floor" \
+        | awk -v c="$2" -v n="$(head -1 "$results/outside-ours" | wc -w)" '{ if ($(c + n) > 0) printf "%.6g\n", $c / $(c + n) }' | stats)
+    if [ -n "${3:-}" ]; then
+        row "$1" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "$(fmt <<<"$r")" "<= $3x" "$(holds "$(median <<<"$r")" "<=" "$3")"
+    else
+        row "$1" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "$(fmt <<<"$r")" "" ""
+    fi
+}
+
+outside()
+{
+    local i binary title
+    echo "== start-up from outside: $startup_runs rounds, schoolmath and the floor alternating (2 warm-up rounds discarded)"
+    for _ in 1 2; do
+        "$first_frame" --title Form5 -- "$program" >/dev/null 2>>"$results/stderr.txt"
+        "$first_frame" --title Baseline -- "$floor" >/dev/null 2>>"$results/stderr.txt"
+    done
+    : >"$results/outside-ours"; : >"$results/outside-floor"
+    for i in $(seq "$startup_runs"); do
+        if [ $((i % 2)) = 1 ]; then order=(ours floor); else order=(floor ours); fi
+        for which in "${order[@]}"; do
+            if [ "$which" = ours ]; then binary=$program title=Form5; else binary=$floor title=Baseline; fi
+            "$first_frame" --title "$title" -- "$binary" >>"$results/outside-$which" 2>>"$results/stderr.txt"
+        done
+    done
+}
+
+outside_table()
+{
+    header "start-up from outside, as the X server sees it ($startup_runs rounds)"
+    outside_row "fork to window mapped, ms" 2
+    outside_row "fork to first frame, ms" 4 1.05
+    outside_row "  first frame after the map, ms" 6
+    outside_row "peak RSS at the first frame, kB" 8
+    outside_row "peak RSS 0.3 s later, kB" 10
+    local complete
+    complete=$(awk '$14 == "yes"' "$results/outside-ours" | wc -l)
+    row "  first frame is the finished window" "$complete of $(wc -l <"$results/outside-ours")" \
+        "$(awk '$14 == "yes"' "$results/outside-floor" | wc -l) of $(wc -l <"$results/outside-floor")" "" "all" \
+        "$([ "$complete" = "$(wc -l <"$results/outside-ours")" ] && echo holds || echo MISSED)"
+}
+
+if [ "${BENCH_ONLY:-}" = outside ]; then
+    outside
+    outside_table
+    echo
+    echo "Verdicts use the median. Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg). Raw output: $results/"
+    exit 0
+fi
+
 # ---- start-up and peak memory right after it
 
 echo "== start-up: $startup_runs runs each, alternating (2 warm-up runs discarded)"
@@ -107,6 +168,8 @@ for i in $(seq "$startup_runs"); do
         echo "$line" | awk '{ print $7 }' >>"$results/cpu-$which"
     done
 done
+
+outside
 
 # ---- peak memory after opening every window once
 
@@ -203,6 +266,8 @@ s=$(stats <"$results/idle-ticks-ours"); f=$(stats <"$results/idle-ticks-floor")
 row "  same from utime+stime ticks" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "" "" ""
 s=$(stats <"$results/wakeups-ours"); f=$(stats <"$results/wakeups-floor")
 row "  context switches per second" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "" "" ""
+
+outside_table
 
 header "window builds, ms: Show on the unloaded window until its Load ran"
 floor_build=$(figure "$results/windows.txt" floor-build Baseline)
