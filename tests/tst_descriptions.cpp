@@ -301,13 +301,12 @@ void DescriptionsTest::titleBar()
 
     const QString icon = file.value(QLatin1String("icon")).toString();
     QCOMPARE(top->testAttribute(Qt::WA_SetWindowIcon), !icon.isEmpty());
-    if (!icon.isEmpty()) {
-        const QImage picture(icon);
-        QVERIFY2(!picture.isNull(), qPrintable(icon));
-        QCOMPARE(picture.size(), QSize(32, 32));
-        QCOMPARE(top->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
-                 picture.convertToFormat(QImage::Format_ARGB32));
-    }
+    // A window with no icon of its own shows the program's, the hand.
+    const QImage picture(icon.isEmpty() ? QStringLiteral(":/icons/hand.png") : icon);
+    QVERIFY2(!picture.isNull(), qPrintable(icon));
+    QCOMPARE(picture.size(), QSize(32, 32));
+    QCOMPARE(top->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             picture.convertToFormat(QImage::Format_ARGB32));
 }
 
 void DescriptionsTest::brokenDescription_data()

@@ -12,13 +12,20 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <clocale>
 #include <cstdio>
+
+// The application icon, the same pixels as icons/hand.png, compiled in: a
+// PNG read first has Qt list every image-format plugin, which would cost the
+// start prompt's first frame about a millisecond.
+#include "icons/hand.xpm"
 
 static void initialiseResources()
 {
@@ -94,7 +101,7 @@ bool prepare()
     // not use it, and nothing else should see a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap(hand_xpm)));
     substituteFonts();
     installLabelAccessibility();
     installQtTranslation();
