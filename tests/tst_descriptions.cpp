@@ -332,6 +332,12 @@ void DescriptionsTest::brokenDescription_data()
                                                    << QStringList{"Caption1", "backColor"};
     QTest::newRow("bad colour word: a name") << bytes(withControl(valid, 0, "backColor", "teal"))
                                              << QStringList{"Box1", "backColor"};
+    QTest::newRow("bad colour word: not a hex digit") << bytes(with(valid, "backColor", "&H0080800G&"))
+                                                      << QStringList{"backColor"};
+    QTest::newRow("bad colour word: small h") << bytes(with(valid, "backColor", "&h00808000&"))
+                                              << QStringList{"backColor"};
+    QTest::newRow("bad colour word: a sign") << bytes(with(valid, "backColor", "&H+0808000&"))
+                                             << QStringList{"backColor"};
     QTest::newRow("duplicated name") << bytes(withControl(valid, 2, "name", "Box1")) << QStringList{"Box1"};
     QTest::newRow("gap in tab positions") << bytes(withControl(valid, 1, "tabIndex", 2)) << QStringList{"tab"};
     QTest::newRow("repeated tab position") << bytes(withControl(valid, 1, "tabIndex", 0)) << QStringList{"tab"};
