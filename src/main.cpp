@@ -1,14 +1,17 @@
 #include "first_paint_report.h"
+#include "shell/font_config_warm_up.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    shell::FontConfigWarmUp fontConfig;
     const char* launchedAt = std::getenv("SCHOOLMATH_EXIT_AFTER_FIRST_PAINT");
     QApplication application(argc, argv);
     const auto report = startup_probe::reportWhenAsked(launchedAt);
     if (!shell::start())
         return 1;
+    fontConfig.wait();
     return application.exec();
 }
