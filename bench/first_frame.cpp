@@ -9,7 +9,8 @@
 //
 // M is the time from the fork to the window's MapNotify; F the time to the
 // first damage of that window after which its pixels are not all one colour
-// (read back with XGetImage). R is the program's VmHWM at that moment.
+// (read back with XGetImage). R is the program's VmHWM at that moment (the
+// program is stopped with SIGSTOP while its pixels and memory are read).
 // --verbose 1 also prints every map and damage seen, with the wall-clock time
 // of day, to line them up with an strace -tt of the program. The
 // program then runs for N ms more: S is its VmHWM after that, "frames" counts
@@ -231,6 +232,9 @@ int main(int argc, char* argv[])
                              notify.area.x, notify.area.y);
             if (frameAt >= 0)
                 return;
+            // Held still while its pixels and peak memory are read: what it
+            // does after the frame does not count.
+            kill(pid, SIGSTOP);
             std::vector<unsigned long> pixels = pixelsOf(display, target);
             if (verbose)
                 std::fprintf(stderr, "  %s\n", pixels.empty() ? "unreadable" : uniform(pixels) ? "uniform" : "content");
@@ -239,6 +243,7 @@ int main(int argc, char* argv[])
                 rssAtFrame = peakRssKb(pid);
                 firstFrame = std::move(pixels);
             }
+            kill(pid, SIGCONT);
         }
     };
 

@@ -239,6 +239,9 @@ echo "== window builds: $cold_runs processes for first builds; $build_samples bu
 for _ in $(seq "$cold_runs"); do
     "$build/bench/bench_windows" --samples 0 --cycles 0 2>>"$results/stderr.txt"
 done >"$results/windows-cold.txt"
+for _ in $(seq "$cold_runs"); do
+    "$build/bench/bench_windows" --after-start 1 2>>"$results/stderr.txt"
+done >"$results/windows-after-start.txt"
 "$build/bench/bench_windows" --samples "$build_samples" --cycles "$build_cycles" \
     >"$results/windows.txt" 2>>"$results/stderr.txt"
 echo "== handlers: $handler_calls calls each"
@@ -277,6 +280,10 @@ for name in yfxfkj Ukfdyfz frm1 Ur Calc Form2 Form1 Form3 Form4 Tipboard Help11 
     warm=$(figure "$results/windows.txt" build "$name")
     after=$(figure "$results/windows.txt" build-after-cycles "$name")
     row "$name first build in process" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
+    if [ "$name" != yfxfkj ]; then
+        cold=$(awk -v n="$name" '$1 == "build-after-start" && $2 == n { print $3 }' "$results/windows-after-start.txt" | stats)
+        row "  first build after start-up" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
+    fi
     row "$name build" "$(fmt <<<"$warm")" "$(fmt <<<"$floor_build")" \
         "$(awk -v a="$(median <<<"$warm")" -v b="$(median <<<"$floor_build")" 'BEGIN { printf "%.3g (medians)", a / b }')" \
         "<= 2 ms" "$(holds "$(median <<<"$warm")" "<=" 2)"
