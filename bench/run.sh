@@ -7,12 +7,21 @@
 #   bench/run.sh                full run (about three minutes)
 #   BENCH_QUICK=1 bench/run.sh  fewer repetitions, a 5 s idle window
 #   BENCH_ONLY=outside bench/run.sh   only start-up as seen from outside
+#   BENCH_SESSION_BUS=0 bench/run.sh  without a D-Bus session bus
 #
 # Raw output of every program is kept in build-bench/bench-results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils libx11-dev libxdamage-dev
+scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils libx11-dev libxdamage-dev dbus-daemon
+
+# A desktop session has a D-Bus session bus. Without one, every start of a Qt
+# program has dbus-launch start a bus first (several milliseconds, the
+# program and the floor alike, and a bus left running for each X server).
+# BENCH_SESSION_BUS=0 measures without one.
+if [ "${BENCH_SESSION_BUS:-1}" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
 
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
     startup_runs=8 memory_runs=2 idle_runs=1 idle_seconds=5 cold_runs=3
@@ -52,8 +61,9 @@ export DISPLAY=:$(cat "$display_file")
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime_dir
 unset SCHOOLMATH_EXIT_AFTER_FIRST_PAINT
 
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && bus="a D-Bus session bus" || bus="no D-Bus session bus"
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), \
-$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); $bus; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- helpers
 
@@ -96,14 +106,13 @@ header()
 
 # first_frame forks and execs the program as a user would start it, with no
 # hook; it times the window's map and its first frame with content.
-outside_row()  # label column-of-first_frame's-line target
+outside_row()  # label column-of-first_frame's-line target [first second]: columns of two programs and their ratio
 {
-    local s f r
-    s=$(awk -v c="$2" '{ print $c }' "$results/outside-ours" | stats)
-    f=$(awk -v c="$2" '{ print $c }' "$results/outside-floor" | stats)
-    r=$(paste "$results/outside-ours" "$results/outside-floor" \
-        | awk -v c="$2" -v n="$(head -1 "$results/outside-ours" | wc -w)" '{ if ($(c + n) > 0) printf "%.6g\n", $c / $(c + n) }' | stats)
-    if [ -n "${3:-}" ]; then
+    local a=$results/outside-${4:-ours} b=$results/outside-${5:-floor} s f r
+    s=$(awk -v c="$2" '{ print $c }' "$a" | stats)
+    f=$(awk -v c="$2" '{ print $c }' "$b" | stats)
+    r=$(paste "$a" "$b" | awk -v c="$2" -v n="$(head -1 "$a" | wc -w)" '{ if ($(c + n) > 0) printf "%.6g\n", $c / $(c + n) }' | stats)
+    if [ -n "$3" ]; then
         row "$1" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "$(fmt <<<"$r")" "<= $3x" "$(holds "$(median <<<"$r")" "<=" "$3")"
     else
         row "$1" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "$(fmt <<<"$r")" "" ""
@@ -112,18 +121,23 @@ outside_row()  # label column-of-first_frame's-line target
 
 outside()
 {
-    local i binary title
-    echo "== start-up from outside: $startup_runs rounds, schoolmath and the floor alternating (2 warm-up rounds discarded)"
-    for _ in 1 2; do
-        "$first_frame" --title Form5 -- "$program" >/dev/null 2>>"$results/stderr.txt"
-        "$first_frame" --title Baseline -- "$floor" >/dev/null 2>>"$results/stderr.txt"
-    done
-    : >"$results/outside-ours"; : >"$results/outside-floor"
+    local i k which
+    local -a kinds=(ours floor fonts) command
+    echo "== start-up from outside: $startup_runs rounds of schoolmath, the floor and the floor in the prompt's fonts, in turn (2 warm-up rounds discarded)"
+    launch()  # kind -> one line of first_frame
+    {
+        case $1 in
+            ours) "$first_frame" --title Form5 -- "$program" ;;
+            floor) "$first_frame" --title Baseline -- "$floor" ;;
+            fonts) "$first_frame" --title Baseline -- "$floor" --prompt-fonts ;;
+        esac 2>>"$results/stderr.txt"
+    }
+    for _ in 1 2; do for which in "${kinds[@]}"; do launch "$which" >/dev/null; done; done
+    for which in "${kinds[@]}"; do : >"$results/outside-$which"; done
     for i in $(seq "$startup_runs"); do
-        if [ $((i % 2)) = 1 ]; then order=(ours floor); else order=(floor ours); fi
-        for which in "${order[@]}"; do
-            if [ "$which" = ours ]; then binary=$program title=Form5; else binary=$floor title=Baseline; fi
-            "$first_frame" --title "$title" -- "$binary" >>"$results/outside-$which" 2>>"$results/stderr.txt"
+        for k in 0 1 2; do
+            which=${kinds[$(((i + k) % 3))]}
+            launch "$which" >>"$results/outside-$which"
         done
     done
 }
@@ -131,16 +145,21 @@ outside()
 outside_table()
 {
     header "start-up from outside, as the X server sees it ($startup_runs rounds)"
-    outside_row "fork to window mapped, ms" 2
+    outside_row "fork to window mapped, ms" 2 ""
     outside_row "fork to first frame, ms" 4 1.05
-    outside_row "  first frame after the map, ms" 6
-    outside_row "peak RSS at the first frame, kB" 8
-    outside_row "peak RSS 0.3 s later, kB" 10
-    local complete
+    outside_row "  first frame after the map, ms" 6 ""
+    outside_row "peak RSS at the first frame, kB" 8 ""
+    outside_row "peak RSS 0.3 s later, kB" 10 ""
+    local complete total
     complete=$(awk '$14 == "yes"' "$results/outside-ours" | wc -l)
-    row "  first frame is the finished window" "$complete of $(wc -l <"$results/outside-ours")" \
+    total=$(wc -l <"$results/outside-ours")
+    row "  first frame is the finished window" "$complete of $total" \
         "$(awk '$14 == "yes"' "$results/outside-floor" | wc -l) of $(wc -l <"$results/outside-floor")" "" "all" \
-        "$([ "$complete" = "$(wc -l <"$results/outside-ours")" ] && echo holds || echo MISSED)"
+        "$([ "$complete" = "$total" ] && echo holds || echo MISSED)"
+    echo "floor in the prompt's fonts       (its figures, the floor's and their ratio; then schoolmath against it)"
+    outside_row "  fork to first frame, ms" 4 "" fonts floor
+    outside_row "  peak RSS at the first frame, kB" 8 "" fonts floor
+    outside_row "  schoolmath: first frame, ms" 4 "" ours fonts
 }
 
 if [ "${BENCH_ONLY:-}" = outside ]; then
