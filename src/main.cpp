@@ -6,9 +6,9 @@
 
 int main(int argc, char* argv[])
 {
-    shell::FontConfigWarmUp fontConfig;
     const char* launchedAt = std::getenv("SCHOOLMATH_EXIT_AFTER_FIRST_PAINT");
     QApplication application(argc, argv);
+    shell::FontConfigWarmUp fontConfig;
     const auto report = startup_probe::reportWhenAsked(launchedAt);
     if (!shell::start())
         return 1;
