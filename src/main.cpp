@@ -1,5 +1,4 @@
 #include "first_paint_report.h"
-#include "shell/font_config_warm_up.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -8,10 +7,8 @@ int main(int argc, char* argv[])
 {
     const char* launchedAt = std::getenv("SCHOOLMATH_EXIT_AFTER_FIRST_PAINT");
     QApplication application(argc, argv);
-    shell::FontConfigWarmUp fontConfig;
     const auto report = startup_probe::reportWhenAsked(launchedAt);
     if (!shell::start())
         return 1;
-    fontConfig.wait();
     return application.exec();
 }

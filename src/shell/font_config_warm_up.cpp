@@ -16,11 +16,6 @@ FontConfigWarmUp::FontConfigWarmUp()
 
 FontConfigWarmUp::~FontConfigWarmUp()
 {
-    wait();
-}
-
-void FontConfigWarmUp::wait()
-{
     if (thread_.joinable())
         thread_.join();
 }

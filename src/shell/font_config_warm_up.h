@@ -9,19 +9,17 @@ namespace shell {
 // waits on the session bus and the X server). Qt reads it on the first paint
 // otherwise, and the prompt's first frame waits for it: it is the largest
 // single piece of work before that frame (the configuration files are
-// parsed as XML). Create it once the application object exists: started
-// earlier, it runs while the libraries are loaded and relocated and slows
-// that down more than it gains. Call wait() once the prompt is shown, before
-// the event loop paints it, so that Qt finds the configuration read. Without
-// fontconfig it does nothing.
+// parsed as XML). start() makes one once the application object exists:
+// started earlier, it ran while the libraries were loaded and relocated and
+// slowed that down more than it gained. It is waited for once the prompt is
+// shown, before the event loop paints it, so that Qt finds the configuration
+// read. Without fontconfig it does nothing.
 class FontConfigWarmUp {
 public:
     FontConfigWarmUp();
-    ~FontConfigWarmUp();
+    ~FontConfigWarmUp();  // waits for it
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
-
-    void wait();
 
 private:
     std::thread thread_;

@@ -2,6 +2,7 @@
 
 #include "clock/clock_window.h"
 #include "shell/controls.h"
+#include "shell/font_config_warm_up.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
@@ -176,6 +177,9 @@ bool prepare()
 
 bool start()
 {
+    // Read on another thread meanwhile; ready once start() returns, before
+    // the event loop paints the prompt.
+    const FontConfigWarmUp fontConfig;
     if (!prepare())
         return false;
     Registry::instance().show(QStringLiteral("yfxfkj"));
