@@ -298,8 +298,11 @@ for name in yfxfkj Ukfdyfz frm1 Ur Calc Form2 Form1 Form3 Form4 Tipboard Help11 
     cold=$(awk -v n="$name" '$1 == "build-cold" && $2 == n { print $3 }' "$results/windows-cold.txt" | stats)
     warm=$(figure "$results/windows.txt" build "$name")
     after=$(figure "$results/windows.txt" build-after-cycles "$name")
-    row "$name first build in process" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
-    if [ "$name" != yfxfkj ]; then
+    # The prompt is only ever built first; the others are met after start-up.
+    if [ "$name" = yfxfkj ]; then
+        row "$name first build in process" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
+    else
+        row "$name first build, prepare() only" "$(fmt <<<"$cold")" "" "" "" ""
         cold=$(awk -v n="$name" '$1 == "build-after-start" && $2 == n { print $3 }' "$results/windows-after-start.txt" | stats)
         row "  first build after start-up" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
     fi
