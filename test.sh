@@ -4,7 +4,12 @@
 #     (build-sanitize/), LeakSanitizer on;
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
-#  3. the whole suite in the ordinary build (build/); ctest's summary comes last.
+#  3. the desktop tests (tests/desktop): the program read through AT-SPI on
+#     X11, and in Wayland sessions with and without XWayland;
+#  4. the Debian package: built from a clean copy (build-deb/, the suite runs
+#     again inside it), lintian, AppStream and menu entry validation, the
+#     installed files and the hardening (scripts/check-package.sh);
+#  5. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -35,6 +40,21 @@ build-fuzz/fuzz_text_to_number -max_total_time=60 -print_final_stats=1 -dict=fuz
     -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus fuzz/corpus 2>build-fuzz/fuzz.log \
     || { tail -n 40 build-fuzz/fuzz.log; echo "fuzzing found a fault: build-fuzz/findings/" >&2; exit 1; }
 grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
+
+# ---- desktop: what a screen reader finds, through AT-SPI alone (X11, Xvfb)
+echo "== reading every window it opens through AT-SPI"
+tests/desktop/atspi.sh build/schoolmath
+# ---- end desktop: AT-SPI
+
+# ---- desktop: Wayland sessions in weston's headless compositor, with and without XWayland
+echo "== running it in Wayland sessions (weston)"
+tests/desktop/wayland.sh build/schoolmath
+# ---- end desktop: Wayland
+
+# --- Debian package ----------------------------------------------------------
+echo "== building and checking the Debian package"
+scripts/check-package.sh build/schoolmath
+# --- end of the Debian package block ------------------------------------------
 
 echo "== running the tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders every window to docs/screenshots/NAME.png (or into the folder
 # given), each tool window with a worked example, under the offscreen
-# platform at one pixel per layout pixel.
+# platform at one pixel per layout pixel; then desktop_*.png, the windows at
+# their places on a 1280x800 desktop, which the AppStream metainfo shows.
 #   scripts/gallery.sh [--scale N] [--menu] [OUTPUT_DIR]
 # --scale N renders at Qt scale factor N instead (for checking, not for
 # committing); --menu adds the text boxes' context menu (context_menu.png).

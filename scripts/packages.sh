@@ -2,4 +2,12 @@
 # tests need besides. Sourced by run.sh and test.sh.
 build_packages=(g++ cmake make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
                 fonts-liberation2 fonts-dejavu-core)
-test_packages=(clang libclang-rt-14-dev xauth xvfb)
+test_packages=(clang libclang-rt-14-dev xauth xvfb
+               # the desktop tests: a Wayland compositor with XWayland and Qt's
+               # Wayland platform; the accessibility bus and a client of it
+               # (and the GL drivers weston recommends, for XWayland)
+               weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
+               at-spi2-core dbus python3-pyatspi)
+
+# Building and checking the Debian package (scripts/check-package.sh).
+package_packages=(dpkg-dev debhelper lintian appstream desktop-file-utils)

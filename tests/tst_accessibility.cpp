@@ -1,6 +1,8 @@
-// What a screen reader finds in each window: a name for every box and for
-// every button whose caption is only a sign, the clock's values with what
-// they are, and the stored key that carries the names.
+// What a screen reader finds in each window: the window as a frame or a
+// dialog named by its caption, its controls in reading order whatever their
+// stacking, a name for every box, button names that begin with the visible
+// caption, the inert buttons saying so, the clock's values with what they
+// are, and the stored keys that carry all this.
 #include "system_fixture.h"
 
 #include "shell/description.h"
@@ -27,12 +29,45 @@ bool readable(const QString& caption)
     return word.match(caption).hasMatch();
 }
 
+QAccessibleInterface* accessibleOf(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+// The windows' registry names, one row each.
+void windowRows()
+{
+    QTest::addColumn<QString>("window");
+    System system;
+    for (const QString& name : system.registry().names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// The objectNames of a window's accessible children, in the order a screen
+// reader walks them.
+QStringList readOrder(QWidget* window)
+{
+    QStringList names;
+    QAccessibleInterface* accessible = accessibleOf(window);
+    for (int i = 0; i < accessible->childCount(); ++i)
+        names << accessible->child(i)->object()->objectName();
+    return names;
+}
+
+const QString inert = QStringLiteral("Кнопка ничего не делает");
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void windowRoleAndName_data();
+    void windowRoleAndName();
+    void readingOrder_data();
+    void readingOrder();
+    void orderIsNotStacking();
+    void inertButtonsSaySo();
     void everyControlHasAName_data();
     void everyControlHasAName();
     void clockReadsNameAndValue_data();
@@ -41,14 +76,113 @@ private slots:
     void storedKey();
 };
 
-void AccessibilityTest::everyControlHasAName_data()
+void AccessibilityTest::windowRoleAndName_data()
 {
-    QTest::addColumn<QString>("window");
-    System system;
-    for (const QString& name : system.registry().names())
-        QTest::newRow(qPrintable(name)) << name;
+    windowRows();
 }
 
+// A frame (the start prompt a dialog, so that its question is read when it
+// opens) named by the caption it shows, with the stored description.
+void AccessibilityTest::windowRoleAndName()
+{
+    QFETCH(QString, window);
+    System system;
+    system.registry().show(window);
+    settle();
+    shell::Form* form = system.registry().loaded(window);
+    QAccessibleInterface* accessible = accessibleOf(form);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), window == QLatin1String("yfxfkj") ? QAccessible::Dialog : QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
+    QCOMPARE(accessible->text(QAccessible::Description),
+             storedDescription(window).value("accessibleDescription").toString());
+    QCOMPARE(accessible->parent()->role(), QAccessible::Application);
+    QVERIFY(accessible->parent()->indexOfChild(accessible) >= 0);
+}
+
+void AccessibilityTest::readingOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order");
+    // As the eye reads each window: rows from the top, each from the left.
+    QTest::newRow("start prompt: question, Ok, Cancel, thanks")
+        << "yfxfkj" << QStringList{"Label1", "Command1", "Command2", "Label2"};
+    QTest::newRow("main page: first button first, Exit last")
+        << "Ukfdyfz" << QStringList{"Command1", "Command2", "Command3", "Command4", "Help", "Command5", "Command6"};
+    QTest::newRow("clock: hours, minutes, seconds") << "Xfcbrb" << QStringList{"Label3", "Label2", "Label1"};
+    QTest::newRow("quadratic: the letters over their boxes, then down")
+        << "Ur" << QStringList{"Label5", "Label2", "Label3", "Label4", "A", "B", "C", "Label1", "D", "Resh", "Reshh",
+                               "Forrm2", "Label6", "R1", "Text1"};
+    QTest::newRow("Pythagoras: the picture behind, then C² = A² + B² as written")
+        << "frm1" << QStringList{"Image1", "Label1", "C", "Label2", "A", "Label3", "B", "Go", "Label4", "A1",
+                                 "Label5", "C1", "Label6", "B1", "Go1", "Command1"};
+    QTest::newRow("help hub: its two helps, then На главную")
+        << "Tipboard" << QStringList{"Help1", "Command2", "Command1"};
+    QTest::newRow("farewell: the blank back label, the wish, the line below")
+        << "Games" << QStringList{"Label2", "Text1", "Label1"};
+}
+
+void AccessibilityTest::readingOrder()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    System system;
+    shell::Form& form = system.registry().reference(window);
+    QCOMPARE(readOrder(&form), order);
+    QAccessibleInterface* accessible = accessibleOf(&form);
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QCOMPARE(accessible->indexOfChild(accessible->child(i)), i);
+        QCOMPARE(accessible->child(i)->parent()->object(), &form);
+    }
+    QCOMPARE(accessible->indexOfChild(accessible), -1);  // not a child of itself
+}
+
+// The order comes from the places alone: the stacking, on which clicks
+// depend, is as the description gives it before and after a reader asks,
+// and restacking a control does not move it in the reading order.
+void AccessibilityTest::orderIsNotStacking()
+{
+    System system;
+    shell::Form& form = system.registry().reference(QStringLiteral("yfxfkj"));
+    const QObjectList stacking = form.children();
+    const QStringList order = readOrder(&form);
+    QCOMPARE(form.children(), stacking);
+    control(QStringLiteral("yfxfkj"), QStringLiteral("Label2"))->raise();
+    control(QStringLiteral("yfxfkj"), QStringLiteral("Command2"))->lower();
+    QCOMPARE(readOrder(&form), order);
+}
+
+// The buttons with no handler (Sin, Cos, Tg and the help hub's second
+// help) say that they do nothing; no other control says it.
+void AccessibilityTest::inertButtonsSaySo()
+{
+    System system;
+    const QStringList inertButtons{"Calc/cby", "Calc/rjc", "Calc/nu", "Tipboard/Command2"};
+    for (const QString& window : system.registry().names()) {
+        shell::Form& form = system.registry().reference(window);
+        for (QWidget* widget : form.findChildren<QWidget*>()) {
+            const QString description = accessibleOf(widget)->text(QAccessible::Description);
+            const bool listed = inertButtons.contains(window + QLatin1Char('/') + widget->objectName());
+            QVERIFY2((description == inert) == listed,
+                     qPrintable(QStringLiteral("%1/%2 says \"%3\"").arg(window, widget->objectName(), description)));
+        }
+    }
+    // And pressing one changes nothing on the screen.
+    shell::Form& calculator = system.registry().reference(QStringLiteral("Calc"));
+    const QString result = calculator.textBox("C")->text();
+    QAccessibleInterface* sine = accessibleOf(calculator.button("cby"));
+    sine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    QCOMPARE(calculator.textBox("C")->text(), result);
+}
+
+void AccessibilityTest::everyControlHasAName_data()
+{
+    windowRows();
+}
+
+// Every box has a name besides its text; every button a name that can be
+// said, beginning with its caption.
 void AccessibilityTest::everyControlHasAName()
 {
     QFETCH(QString, window);
@@ -63,6 +197,10 @@ void AccessibilityTest::everyControlHasAName()
     for (auto* button : form.findChildren<shell::CommandButton*>()) {
         const QString name = accessibleName(button);
         QVERIFY2(readable(name), qPrintable(QStringLiteral("%1 reads as \"%2\"").arg(button->objectName(), name)));
+        // Speech input finds a button by what the eye sees on it.
+        const QString caption = button->text().remove(QLatin1Char('&'));
+        QVERIFY2(name.startsWith(caption), qPrintable(QStringLiteral("%1 shows \"%2\" but is named \"%3\"")
+                                                           .arg(button->objectName(), caption, name)));
     }
     if (!form.accessibleDescription().isEmpty())
         QVERIFY(readable(form.accessibleDescription()));

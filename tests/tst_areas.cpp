@@ -189,6 +189,7 @@ void AreasTest::faults()
 
     compute(window);
     QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(window), expected);
 

@@ -130,6 +130,7 @@ void CalculatorTest::faults()
 
     clickButton(calc, button);
     QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(), before);
 

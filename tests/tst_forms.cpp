@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -140,22 +139,6 @@ QString focusName()
     return focus ? focus->objectName() : QStringLiteral("<none>");
 }
 
-QWidget* visibleToolTip()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel") && top->isVisible())
-            return top;
-    return nullptr;
-}
-
-// The gap in pixels between two rectangles, 0 where they touch or overlap.
-int gapBetween(const QRect& a, const QRect& b)
-{
-    const int dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
-    const int dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
-    return std::max(dx, dy);
-}
-
 enum class CloseBy { UnloadOperation, WidgetClose, CloseEvent, WindowClose };
 
 void closeWindow(const QString& name, CloseBy how)
@@ -189,8 +172,6 @@ class FormsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init() { QToolTip::hideText(); }
 
     // The registry's lifecycle.
     void showLoadsOnce_data();
@@ -243,12 +224,6 @@ private slots:
     void faultNotice_data();
     void faultNotice();
 };
-
-void FormsTest::initTestCase()
-{
-    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
-    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
-}
 
 // ---- lifecycle
 
@@ -980,15 +955,10 @@ void FormsTest::faultNotice()
     clickButton(calc, button);
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(system.lastFault(), fault);
-    QVERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().startsWith(notice), qPrintable(QToolTip::text()));
-    QWidget* tip = visibleToolTip();
-    QVERIFY(tip);
-    QWidget* at = control(calc, fault.section(QLatin1Char('/'), 1).section(QLatin1Char(':'), 0, 0));
-    const QRect atOnScreen(at->mapToGlobal(QPoint(0, 0)), at->size());
-    QVERIFY2(gapBetween(tip->geometry(), atOnScreen) <= 24,
-             qPrintable(QStringLiteral("notice at %1,%2, control at %3,%4")
-                            .arg(tip->x()).arg(tip->y()).arg(atOnScreen.x()).arg(atOnScreen.y())));
+    QLabel* shown = shownNotice(calc);
+    QVERIFY(shown);
+    QVERIFY2(shown->text().startsWith(notice), qPrintable(shown->text()));
+    QCOMPARE(noticeProblem(fault, control(calc, button)), QString());
     QCOMPARE((QStringList{text(calc, "A"), text(calc, "B"), text(calc, "C")}), before);
 
     // The next event is handled as usual.

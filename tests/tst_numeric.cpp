@@ -47,6 +47,7 @@ QString bitsText(double value)
 struct Outcome {
     std::optional<double> value;
     FaultKind fault = FaultKind::NotANumber;
+    numeric::Step step = numeric::Step::Reading;  // the step the fault names
 };
 
 template <typename Call>
@@ -55,7 +56,7 @@ Outcome outcomeOf(Call&& call)
     try {
         return {call(), FaultKind::NotANumber};
     } catch (const NumericFault& fault) {
-        return {std::nullopt, fault.kind()};
+        return {std::nullopt, fault.kind(), fault.step()};
     }
 }
 
@@ -564,6 +565,14 @@ void TestNumeric::arithmetic()
         return numeric::squareRoot(a);
     });
     QVERIFY2(matches(outcome, fault, expected), qPrintable(describe(outcome)));
+    // A fault names the step that raised it, so that a notice can tell a
+    // root of a negative number from zero divided by zero.
+    const QHash<QByteArray, numeric::Step> steps{
+        {"add", numeric::Step::Addition}, {"subtract", numeric::Step::Subtraction},
+        {"multiply", numeric::Step::Multiplication}, {"divide", numeric::Step::Division},
+        {"power", numeric::Step::Power}, {"squareRoot", numeric::Step::SquareRoot}};
+    if (!outcome.value)
+        QCOMPARE(int(outcome.step), int(steps.value(operation)));
 }
 
 QTEST_APPLESS_MAIN(TestNumeric)

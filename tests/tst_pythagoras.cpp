@@ -135,6 +135,7 @@ void PythagorasTest::faults()
 
     clickButton(frm1, button);
     QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(), before);
 

@@ -182,6 +182,7 @@ void QuadraticTest::faults()
 
     actOn(handler);
     QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(), before);
 

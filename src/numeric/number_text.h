@@ -11,15 +11,21 @@ namespace numeric {
 
 enum class FaultKind { NotANumber, Overflow, DivisionByZero, InvalidOperation };
 
-// The one failure of a conversion or an arithmetic step.
+// The operation that failed: reading a text, or one arithmetic step.
+enum class Step { Reading, Addition, Subtraction, Multiplication, Division, Power, SquareRoot };
+
+// The one failure of a conversion or an arithmetic step: its kind, and the
+// step that raised it.
 class NumericFault : public std::exception {
 public:
-    explicit NumericFault(FaultKind kind) noexcept : kind_(kind) {}
+    explicit NumericFault(FaultKind kind, Step step = Step::Reading) noexcept : kind_(kind), step_(step) {}
     FaultKind kind() const noexcept { return kind_; }
+    Step step() const noexcept { return step_; }
     const char* what() const noexcept override;
 
 private:
     FaultKind kind_;
+    Step step_;
 };
 
 // Separators of the user's locale, as UTF-8 strings (the Russian group

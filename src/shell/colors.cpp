@@ -1,5 +1,8 @@
 #include "shell/colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace shell {
 
 QPalette::ColorRole systemColorRole(int index)
@@ -30,6 +33,55 @@ QColor resolveColor(ColorWord word, const QPalette& palette)
         return palette.color(QPalette::Active, systemColorRole(word.systemIndex()));
     // &H00BBGGRR&: red in the lowest byte.
     return QColor(int(word.word & 0xFF), int((word.word >> 8) & 0xFF), int((word.word >> 16) & 0xFF));
+}
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& color)
+{
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& back, const QColor& text, double minimum)
+{
+    if (contrastRatio(back, text) >= minimum)
+        return text;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(back, black) >= contrastRatio(back, white) ? black : white;
+}
+
+QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum)
+{
+    if (contrastRatio(back, disabled) >= minimum)
+        return disabled;
+    const QColor target = readableOn(back, text, minimum);
+    constexpr int steps = 256;
+    for (int step = 1; step <= steps; ++step) {
+        const double t = double(step) / steps;
+        const QColor grey = QColor::fromRgbF(float(disabled.redF() + (target.redF() - disabled.redF()) * t),
+                                             float(disabled.greenF() + (target.greenF() - disabled.greenF()) * t),
+                                             float(disabled.blueF() + (target.blueF() - disabled.blueF()) * t));
+        // Compared as it will be drawn, in whole 8-bit channels.
+        const QColor drawn(grey.rgb());
+        if (contrastRatio(back, drawn) >= minimum)
+            return drawn;
+    }
+    return target;
 }
 
 }  // namespace shell

@@ -16,4 +16,23 @@ QPalette::ColorRole systemColorRole(int index);
 // The colour a colour word shows with the given palette.
 QColor resolveColor(ColorWord word, const QPalette& palette);
 
+// The contrast ratio of two colours by their relative luminance, from 1:1
+// (the same) to 21:1 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// Below this the scheme's text on a back colour a layout fixes is unreadable.
+constexpr double kReadableContrast = 3.0;
+// What the colours the program chooses itself reach: disabled boxes that
+// hold results, the fault notice.
+constexpr double kResultContrast = 4.5;
+
+// `text` where it reaches `minimum` against `back`; otherwise black or
+// white, whichever reads better.
+QColor readableOn(const QColor& back, const QColor& text, double minimum);
+
+// Disabled text on `back`: the scheme's `disabled` grey, moved towards the
+// enabled `text` only as far as it takes to reach `minimum`, so that it
+// still looks greyed.
+QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum);
+
 }  // namespace shell

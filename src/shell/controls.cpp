@@ -2,7 +2,6 @@
 
 #include "shell/colors.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,40 +55,10 @@ void placeControl(QWidget& widget, const ControlDescription& description)
     widget.setFont(fontFrom(description.font));
     if (!description.accessibleName.isEmpty())
         widget.setAccessibleName(description.accessibleName);
-}
-
-// Qt reads a named label by its name alone; a label whose caption is a
-// value (the clock's "09" named "Часы") is read as both, the caption as it
-// stands when the screen reader asks.
-class NamedLabelAccessible : public QAccessibleWidget {
-public:
-    explicit NamedLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name)
-            return QAccessibleWidget::text(kind);
-        const QString caption = static_cast<const QLabel*>(widget())->text().trimmed();
-        const QString name = widget()->accessibleName();
-        return caption.isEmpty() ? name : name + QStringLiteral(": ") + caption;
-    }
-};
-
-QAccessibleInterface* namedLabelAccessible(const QString& className, QObject* object)
-{
-    auto* label = qobject_cast<Label*>(object);
-    if (className != QLatin1String(Label::staticMetaObject.className()) || !label
-        || label->accessibleName().isEmpty())
-        return nullptr;
-    return new NamedLabelAccessible(label);
+    widget.setAccessibleDescription(description.accessibleDescription);
 }
 
 }  // namespace
-
-void installLabelAccessibility()
-{
-    QAccessible::installFactory(namedLabelAccessible);
-}
 
 // ---- command button
 
@@ -138,6 +107,7 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
     placeControl(*this, description);
     // The text goes in once the box has its own font, so it is laid out once.
     setText(description.text);
+    setCursorPosition(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setEnabled(description.enabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -155,19 +125,32 @@ TextBox::TextBox(const ControlDescription& description, QWidget* parent)
     });
 }
 
+// Whatever was written shows from its first character: Qt leaves the caret
+// at the end, which scrolls a long text to its end and hides its sign.
 void TextBox::write(const QString& text)
 {
-    if (text == this->text())
-        return;
-    setText(text);
+    if (text != this->text())
+        setText(text);
+    setCursorPosition(0);
 }
 
+// The box's own back colour; the scheme's text on it, black or white where
+// that would be unreadable on a back colour the layout fixes; and disabled
+// text (the results of a disabled box) in a grey that can still be read.
 void TextBox::applyColors()
 {
+    const QPalette scheme = QApplication::palette();
+    const QColor back = resolveColor(backColor_, scheme);
+    QColor text = scheme.color(QPalette::Active, QPalette::Text);
+    if (!backColor_.isSystem())
+        text = readableOn(back, text, kReadableContrast);
     QPalette palette = this->palette();
-    const QColor back = resolveColor(backColor_, QApplication::palette());
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, back);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, text);
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     readableGrey(back, scheme.color(QPalette::Disabled, QPalette::Text), text, kResultContrast));
     setPalette(palette);
 }
 
@@ -203,7 +186,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
 // ---- label
 
 Label::Label(const ControlDescription& description, QWidget* parent)
-    : QLabel(parent)
+    : QLabel(parent), backColor_(description.backColor)
 {
     placeControl(*this, description);
     setTextFormat(Qt::PlainText);
@@ -218,8 +201,31 @@ Label::Label(const ControlDescription& description, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setForegroundRole(QPalette::ButtonText);
     fillBackground(*this, description.backColor);
+    applyColors();
     setAttribute(Qt::WA_NoMousePropagation);
     setText(description.text);
+}
+
+// On a back colour the layout fixes, the scheme's button text where it can
+// be read, black or white where it cannot.
+void Label::applyColors()
+{
+    if (backColor_.isSystem())
+        return;
+    const QPalette scheme = QApplication::palette();
+    const QColor text = readableOn(resolveColor(backColor_, scheme),
+                                   scheme.color(QPalette::Active, QPalette::ButtonText), kReadableContrast);
+    QPalette palette = this->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::ButtonText, text);
+    setPalette(palette);
+}
+
+bool Label::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColors();
+    return QLabel::event(event);
 }
 
 void Label::mousePressEvent(QMouseEvent* event)

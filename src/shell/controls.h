@@ -39,6 +39,7 @@ public:
     TextBox(const ControlDescription& description, QWidget* parent);
 
     // Replaces the text; an equal text is left alone and raises no Change.
+    // Either way the box then shows the text from its first character.
     void write(const QString& text);
 
 signals:
@@ -75,6 +76,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void applyColors();
+    ColorWord backColor_;
 };
 
 // A picture at its own size from the top left corner, cut off at the edges.
@@ -86,10 +92,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
-
-// Makes screen readers read a named label as its name and its caption
-// ("Часы: 09"); once, at start-up.
-void installLabelAccessibility();
 
 // Fills a widget with a colour word: system colours through the palette
 // role that stands for them, so that they follow the palette when drawn.

@@ -156,6 +156,7 @@ ControlDescription controlFrom(const Reader& in, const FontDescription& windowFo
     control.kind = kindFrom(in, in.string("kind"));
     control.font = in.font("font", windowFont);
     control.accessibleName = in.string("accessibleName", QString());
+    control.accessibleDescription = in.string("accessibleDescription", QString());
     if (control.kind != ControlKind::Timer) {
         control.left = in.twips("left");
         control.top = in.twips("top");
@@ -240,6 +241,10 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
     window.manualPosition = position == QLatin1String("manual");
     window.font = in.font("font", FontDescription{});
     window.accessibleDescription = in.string("accessibleDescription", QString());
+    const QString role = in.string("accessibleRole", QStringLiteral("frame"));
+    if (role != QLatin1String("frame") && role != QLatin1String("dialog"))
+        in.fail(QStringLiteral("accessibleRole must be \"frame\" or \"dialog\""));
+    window.readAsDialog = role == QLatin1String("dialog");
 
     QSet<QString> names;
     for (const auto& value : in.array("controls")) {

@@ -44,6 +44,7 @@ struct ControlDescription {
     int interval = 0;                              // timers, ms
     QString picture;                               // images
     QString accessibleName;                        // what a screen reader calls it; empty: its caption
+    QString accessibleDescription;                 // what a screen reader adds after the name
 };
 
 struct WindowDescription {
@@ -56,6 +57,7 @@ struct WindowDescription {
     bool manualPosition = true;
     FontDescription font;
     QString accessibleDescription;                 // what the window is for, for a screen reader
+    bool readAsDialog = false;                     // a screen reader presents it as a dialog, not a frame
     std::vector<ControlDescription> controls;      // stacking order, top first within each group
 };
 

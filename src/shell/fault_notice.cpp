@@ -1,30 +1,378 @@
 #include "shell/fault_notice.h"
 
+#include "shell/colors.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QPainter>
+#include <QScreen>
 #include <QToolTip>
-#include <QWidget>
+
+#include <limits>
 
 namespace shell {
 
-QString faultNoticeText(numeric::FaultKind kind, const numeric::NumberLocale& locale)
+using numeric::FaultKind;
+using numeric::Step;
+
+QString faultNoticeText(const numeric::NumericFault& fault, Known known, const numeric::NumberLocale& locale)
 {
-    switch (kind) {
-    case numeric::FaultKind::NotANumber:
+    const FaultKind kind = fault.kind();
+    if (fault.step() == Step::Reading) {
+        if (kind == FaultKind::Overflow)
+            return QStringLiteral("Слишком большое число: введённое число слишком велико");
         return QStringLiteral("Здесь нужно число, например 2") + QString::fromStdString(locale.decimalSeparator)
                + QLatin1Char('5');
-    case numeric::FaultKind::Overflow:
-        return QStringLiteral("Слишком большое число: результат вышел за пределы вычислений");
-    case numeric::FaultKind::DivisionByZero:
-        return QStringLiteral("Деление на ноль");
-    case numeric::FaultKind::InvalidOperation:
-        return QStringLiteral("Недопустимая операция: корень из отрицательного числа или ноль, делённый на ноль");
+    }
+    if (kind == FaultKind::Overflow)
+        return QStringLiteral("Слишком большое число: результат слишком велик");
+
+    // What the window knows of the failing step comes first.
+    switch (known) {
+    case Known::Nothing:
+        break;
+    case Known::DivisorIsSecondNumber:
+        if (kind == FaultKind::DivisionByZero)
+            return QStringLiteral("Деление на ноль: второе число равно нулю");
+        return QStringLiteral("Недопустимая операция: оба числа равны нулю, а делить ноль на ноль нельзя");
+    case Known::RootOfFirstNumber:
+        return QStringLiteral("Недопустимая операция: первое число меньше нуля, "
+                              "а корень из отрицательного числа не извлекается");
+    case Known::DivisorIsCoefficientA:
+        if (kind == FaultKind::DivisionByZero)
+            return QStringLiteral("Деление на ноль: коэффициент A равен нулю, уравнение не квадратное");
+        return QStringLiteral("Недопустимая операция: коэффициент A равен нулю, уравнение не квадратное");
+    case Known::RootOfDiscriminant:
+        return QStringLiteral("Недопустимая операция: дискриминант меньше нуля, корней нет");
+    }
+
+    if (kind == FaultKind::DivisionByZero)
+        return QStringLiteral("Деление на ноль: на ноль делить нельзя");
+    switch (fault.step()) {
+    case Step::Division:
+        return QStringLiteral("Недопустимая операция: делить ноль на ноль нельзя");
+    case Step::SquareRoot:
+        return QStringLiteral("Недопустимая операция: корень из отрицательного числа не извлекается");
+    default:
+        return QStringLiteral("Недопустимая операция: результат не определён");
+    }
+}
+
+namespace {
+
+constexpr int kPadding = 6;        // between the balloon's edge and its text
+constexpr int kArrow = 8;          // how far the arrow reaches out towards the box
+constexpr int kMaxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
+constexpr int kGap = 1;            // between the arrow's tip and the box
+
+// A screen reader announces the notice as an alert and reads its text.
+class FaultNoticeAccessible : public QAccessibleWidget {
+public:
+    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* faultNoticeAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(FaultNotice::staticMetaObject.className()))
+        return nullptr;
+    auto* notice = qobject_cast<FaultNotice*>(object);
+    return notice ? new FaultNoticeAccessible(notice) : nullptr;
+}
+
+QRect onScreen(const QWidget& widget)
+{
+    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
+qint64 overlap(const QRect& a, const QRect& b)
+{
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+}
+
+}  // namespace
+
+void installFaultNoticeAccessibility()
+{
+    QAccessible::installFactory(faultNoticeAccessible);
+}
+
+FaultNotice::FaultNotice(QWidget& form)
+    : QLabel(&form, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+                        | Qt::WindowTransparentForInput),
+      form_(form)
+{
+    setObjectName(QStringLiteral("faultNotice"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setIndent(0);
+    setMargin(0);
+    setFont(QToolTip::font());
+    lifetime_.setSingleShot(true);
+    lifetime_.setTimerType(Qt::PreciseTimer);
+    lifetime_.setInterval(lifetimeMs);
+    connect(&lifetime_, &QTimer::timeout, this, &FaultNotice::dismiss);
+}
+
+void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
+{
+    inUse_ = inUse;
+    gestureOpen_ = true;
+    formPosition_ = form_.pos();
+
+    // The scheme's tooltip colours, unless its text would be hard to read.
+    const QPalette scheme = QApplication::palette();
+    const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
+    const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
+    QPalette palette = this->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, back);
+        palette.setColor(group, QPalette::WindowText, ink);
+    }
+    setPalette(palette);
+    setText(text);
+
+    const QRect textArea = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text);
+    placement_ = place(onScreen(box), inUse ? onScreen(*inUse) : QRect(), textArea.size() + QSize(1, 0));
+    const int arrowSide = kPadding + kArrow;
+    switch (placement_.side) {
+    case Side::Right: setContentsMargins(arrowSide, kPadding, kPadding, kPadding); break;
+    case Side::Left: setContentsMargins(kPadding, kPadding, arrowSide, kPadding); break;
+    case Side::Below: setContentsMargins(kPadding, arrowSide, kPadding, kPadding); break;
+    case Side::Above: setContentsMargins(kPadding, kPadding, kPadding, arrowSide); break;
+    }
+    setGeometry(placement_.geometry);
+
+    // The balloon and its arrow, without the corners beside the arrow. The
+    // offscreen platform has no shaped windows (and says so each time).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QBitmap shape(size());
+        shape.fill(Qt::color0);
+        QPainter painter(&shape);
+        painter.setPen(Qt::color1);
+        painter.setBrush(Qt::color1);
+        painter.drawPolygon(arrow());
+        painter.drawRect(balloonRect().adjusted(0, 0, -1, -1));
+        painter.end();
+        setMask(shape);
+    }
+
+    qApp->installEventFilter(this);
+    show();
+    update();
+    lifetime_.start();
+
+    // Qt tells screen readers of no tooltip window that shows, and its
+    // AT-SPI bridge passes no Alert on: the showing is announced as well,
+    // which is what makes a reader present an alert that appears.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void FaultNotice::dismiss()
+{
+    qApp->removeEventFilter(this);
+    lifetime_.stop();
+    inUse_ = nullptr;
+    gestureOpen_ = false;
+    hide();
+}
+
+// The place that covers neither the pointer nor the control in use nor the
+// box, and as little of the window's other controls as can be; on a tie,
+// the first of right, below, left, above.
+FaultNotice::Placement FaultNotice::place(const QRect& box, const QRect& inUse, QSize textSize) const
+{
+    const QRect screen = (form_.screen() ? form_.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QPoint pointer = QCursor::pos();
+    const QSize across(textSize.width() + 2 * kPadding + kArrow, textSize.height() + 2 * kPadding);
+    const QSize upright(textSize.width() + 2 * kPadding, textSize.height() + 2 * kPadding + kArrow);
+
+    const auto clampInto = [&](QRect rect) {
+        rect.moveLeft(qBound(screen.left(), rect.left(), qMax(screen.left(), screen.right() - rect.width() + 1)));
+        rect.moveTop(qBound(screen.top(), rect.top(), qMax(screen.top(), screen.bottom() - rect.height() + 1)));
+        return rect;
+    };
+    const auto candidate = [&](Side side) {
+        Placement placement{side, {}, 0};
+        const int reach = 12;  // the arrow stands this far along the balloon's side when it can
+        switch (side) {
+        case Side::Right:
+        case Side::Left: {
+            const int x = side == Side::Right ? box.right() + 1 + kGap : box.left() - kGap - across.width();
+            placement.geometry = clampInto(QRect(QPoint(x, box.center().y() - reach), across));
+            placement.arrowAt = box.center().y() - placement.geometry.top();
+            placement.arrowAt = qBound(kArrow, placement.arrowAt, across.height() - 1 - kArrow);
+            break;
+        }
+        case Side::Below:
+        case Side::Above: {
+            const int y = side == Side::Below ? box.bottom() + 1 + kGap : box.top() - kGap - upright.height();
+            placement.geometry = clampInto(QRect(QPoint(box.center().x() - reach - 4, y), upright));
+            placement.arrowAt = box.center().x() - placement.geometry.left();
+            placement.arrowAt = qBound(kArrow, placement.arrowAt, upright.width() - 1 - kArrow);
+            break;
+        }
+        }
+        return placement;
+    };
+    // What a placement covers: its balloon and its arrow, not the corners
+    // beside the arrow.
+    const auto shapeOf = [](const Placement& placement) {
+        const QRect all = placement.geometry;
+        const int at = placement.arrowAt;
+        switch (placement.side) {
+        case Side::Right:
+            return std::pair{all.adjusted(kArrow, 0, 0, 0), QRect(all.left(), all.top() + at - kArrow, kArrow, 2 * kArrow)};
+        case Side::Left:
+            return std::pair{all.adjusted(0, 0, -kArrow, 0),
+                             QRect(all.right() - kArrow + 1, all.top() + at - kArrow, kArrow, 2 * kArrow)};
+        case Side::Below:
+            return std::pair{all.adjusted(0, kArrow, 0, 0), QRect(all.left() + at - kArrow, all.top(), 2 * kArrow, kArrow)};
+        case Side::Above:
+            return std::pair{all.adjusted(0, 0, 0, -kArrow),
+                             QRect(all.left() + at - kArrow, all.bottom() - kArrow + 1, 2 * kArrow, kArrow)};
+        }
+        return std::pair{all, QRect()};
+    };
+    const auto cost = [&](const Placement& placement) {
+        qint64 total = 0;
+        // Not even the corners beside the arrow go over the pointer, the box
+        // or the control in use.
+        if (placement.geometry.adjusted(-2, -2, 2, 2).contains(pointer))
+            total += qint64(1) << 40;
+        if (placement.geometry.intersects(inUse) || placement.geometry.intersects(box))
+            total += qint64(1) << 36;
+        const auto [balloon, tip] = shapeOf(placement);
+        for (const QRect& part : {balloon, tip}) {
+            // Other controls: boxes and buttons weigh more than labels and pictures.
+            for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child == this || child->isWindow() || !child->isVisible())
+                    continue;
+                const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
+                total += overlap(part, onScreen(*child)) * (operable ? 4 : 1);
+            }
+        }
+        return total;
+    };
+
+    Placement best{};
+    qint64 lowest = std::numeric_limits<qint64>::max();
+    for (Side side : {Side::Right, Side::Below, Side::Left, Side::Above}) {
+        const Placement placement = candidate(side);
+        const qint64 price = cost(placement);
+        if (price < lowest) {
+            lowest = price;
+            best = placement;
+        }
+    }
+    return best;
+}
+
+QRect FaultNotice::balloonRect() const
+{
+    switch (placement_.side) {
+    case Side::Right: return rect().adjusted(kArrow, 0, 0, 0);
+    case Side::Left: return rect().adjusted(0, 0, -kArrow, 0);
+    case Side::Below: return rect().adjusted(0, kArrow, 0, 0);
+    case Side::Above: return rect().adjusted(0, 0, 0, -kArrow);
+    }
+    return rect();
+}
+
+// The arrow pointing from the balloon's side at the box.
+QPolygon FaultNotice::arrow() const
+{
+    const int at = placement_.arrowAt;
+    const QRect balloon = balloonRect().adjusted(0, 0, -1, -1);
+    switch (placement_.side) {
+    case Side::Right:
+        return QPolygon({{balloon.left(), at - kArrow}, {0, at}, {balloon.left(), at + kArrow}});
+    case Side::Left:
+        return QPolygon({{balloon.right(), at - kArrow}, {width() - 1, at}, {balloon.right(), at + kArrow}});
+    case Side::Below:
+        return QPolygon({{at - kArrow, balloon.top()}, {at, 0}, {at + kArrow, balloon.top()}});
+    case Side::Above:
+        return QPolygon({{at - kArrow, balloon.bottom()}, {at, height() - 1}, {at + kArrow, balloon.bottom()}});
     }
     return {};
 }
 
-void showFaultNotice(QWidget& control, numeric::FaultKind kind, const numeric::NumberLocale& locale)
+void FaultNotice::paintEvent(QPaintEvent* event)
 {
-    const QPoint below(0, control.height());
-    QToolTip::showText(control.mapToGlobal(below), faultNoticeText(kind, locale), &control);
+    {
+        QPainter painter(this);
+        const QColor back = palette().color(QPalette::Window);
+        const QColor ink = palette().color(QPalette::WindowText);
+        painter.setPen(ink);
+        painter.setBrush(back);
+        painter.drawRect(balloonRect().adjusted(0, 0, -1, -1));
+        painter.drawPolygon(arrow());
+        // The arrow opens into the balloon: no line between them.
+        painter.setPen(back);
+        const QPolygon tip = arrow();
+        painter.drawLine(tip.point(0), tip.point(2));
+    }
+    QLabel::paintEvent(event);
+}
+
+bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+        if (watched == &form_)
+            dismiss();
+        break;
+    case QEvent::Move:
+        if (watched == &form_ && form_.pos() != formPosition_)
+            dismiss();
+        break;
+    case QEvent::WindowStateChange:
+        if (watched == &form_ && form_.isMinimized())
+            dismiss();
+        break;
+    case QEvent::KeyPress:
+        dismiss();
+        break;
+    case QEvent::MouseButtonDblClick: {
+        // The second click of the double click that raised the notice is
+        // part of its gesture, not the pupil's next action.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            break;
+        if (gestureOpen_ && inUse_ && (widget == inUse_ || inUse_->isAncestorOf(widget))) {
+            gestureOpen_ = false;
+            break;
+        }
+        dismiss();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (qobject_cast<QWidget*>(watched))
+            dismiss();
+        break;
+    case QEvent::NonClientAreaMouseButtonPress:
+        dismiss();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 }  // namespace shell

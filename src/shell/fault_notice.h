@@ -1,15 +1,69 @@
-// How a handler's numeric fault is shown: a tooltip at the control concerned.
+// How a handler's numeric fault is shown: the program's own notice, a
+// tooltip-like balloon beside the box concerned that stays until the pupil
+// acts again.
 #pragma once
 
 #include "numeric/number_text.h"
 
-#include <QString>
-
-class QWidget;
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace shell {
 
-QString faultNoticeText(numeric::FaultKind kind, const numeric::NumberLocale& locale);
-void showFaultNotice(QWidget& control, numeric::FaultKind kind, const numeric::NumberLocale& locale);
+// What a window knows of one of its steps beyond the kind of its fault:
+// which of its numbers made it fail. The notice says so in its words.
+enum class Known {
+    Nothing,
+    DivisorIsSecondNumber,    // the calculator's quotient divides by B
+    RootOfFirstNumber,        // the calculator's "Sqr" takes the root of A
+    DivisorIsCoefficientA,    // a quadratic root divides by 2A
+    RootOfDiscriminant,       // a quadratic root takes the root of D
+};
+
+// The notice's text: its opening phrase by the fault's kind, then what
+// happened, by the failing step and what the window knows of it.
+QString faultNoticeText(const numeric::NumericFault& fault, Known known, const numeric::NumberLocale& locale);
+
+// The notice of one window: a window of its own (a tooltip window, so it is
+// never activated and has no task-bar entry), parented to the form.
+class FaultNotice : public QLabel {
+    Q_OBJECT
+public:
+    explicit FaultNotice(QWidget& form);
+
+    // Shows `text` beside `box`, away from the pointer and from `inUse`, the
+    // control of the gesture that raised the fault. Replaces what was shown.
+    void showAt(QWidget& box, QWidget* inUse, const QString& text);
+    void dismiss();
+
+    // How long a notice stays when the pupil does nothing, in milliseconds.
+    static constexpr int lifetimeMs = 15000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    enum class Side { Right, Below, Left, Above };  // where the balloon stands from its box
+    struct Placement {
+        Side side;
+        QRect geometry;  // on the screen
+        int arrowAt;     // along the side facing the box, from the balloon's edge
+    };
+    Placement place(const QRect& box, const QRect& inUse, QSize textSize) const;
+    QRect balloonRect() const;
+    QPolygon arrow() const;
+
+    QWidget& form_;
+    QPointer<QWidget> inUse_;
+    bool gestureOpen_ = false;  // the second click of the raising double click may still come
+    QPoint formPosition_;
+    Placement placement_{};
+    QTimer lifetime_;
+};
+
+// Screen readers hear a notice as an alert; once, at start-up.
+void installFaultNoticeAccessibility();
 
 }  // namespace shell

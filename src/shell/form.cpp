@@ -1,7 +1,5 @@
 #include "shell/form.h"
 
-#include "shell/fault_notice.h"
-
 #include <QCloseEvent>
 #include <QIcon>
 
@@ -13,7 +11,7 @@ Form::Form(const WindowDescription& description, const numeric::NumberLocale& lo
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | (description.minMaxButtons ? Qt::WindowMinMaxButtonsHint : Qt::WindowFlags())),
-      name_(description.name), locale_(locale)
+      name_(description.name), readAsDialog_(description.readAsDialog), locale_(locale)
 {
     setObjectName(description.name);
     setWindowTitle(description.caption);
@@ -114,9 +112,13 @@ void Form::writeNumber(Label& label, double value) const
     label.setCaption(QString::fromStdString(numeric::NumberToText(value, locale_)));
 }
 
-void Form::reportFault(QWidget& control, const numeric::NumericFault& fault)
+// The notice stands away from the control the pupil is using: the one that
+// holds the window's focus (a click, a double click or a key gives it).
+void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, Known known)
 {
-    showFaultNotice(control, fault.kind(), locale_);
+    if (!notice_)
+        notice_ = new FaultNotice(*this);
+    notice_->showAt(control, focusWidget(), faultNoticeText(fault, known, locale_));
     emit faultShown(&control, fault.kind());
 }
 

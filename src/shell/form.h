@@ -7,6 +7,7 @@
 #include "numeric/number_text.h"
 #include "shell/controls.h"
 #include "shell/description.h"
+#include "shell/fault_notice.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +20,8 @@ public:
     Form(const WindowDescription& description, const numeric::NumberLocale& locale);
 
     QString name() const { return name_; }
+    // A screen reader presents the window as a dialog rather than a frame.
+    bool readAsDialog() const { return readAsDialog_; }
 
     // The window's control of that name and kind; the description guarantees it.
     template <class Control>
@@ -53,16 +56,32 @@ protected:
 
     // Runs a handler's steps. A NumericFault stops them: a conversion fault
     // is shown at the control it came from, an arithmetic fault at
-    // `resultControl`, the one the handler would have written.
+    // `resultControl`, the one the handler would have written. A run that
+    // ends well takes the window's notice away.
     template <class Steps>
     void calculate(QWidget& resultControl, Steps&& steps)
     {
         try {
             steps();
+            if (notice_)
+                notice_->dismiss();
         } catch (const InputFault& fault) {
-            reportFault(*fault.control, fault.fault);
+            reportFault(*fault.control, fault.fault, Known::Nothing);
+        } catch (const ExplainedFault& fault) {
+            reportFault(resultControl, fault.fault, fault.known);
         } catch (const numeric::NumericFault& fault) {
-            reportFault(resultControl, fault);
+            reportFault(resultControl, fault, Known::Nothing);
+        }
+    }
+
+    // One arithmetic step whose fault the window can tell in its own words.
+    template <class Operation>
+    static double explained(Known known, Operation&& operation)
+    {
+        try {
+            return operation();
+        } catch (const numeric::NumericFault& fault) {
+            throw ExplainedFault{fault, known};
         }
     }
 
@@ -73,12 +92,18 @@ private:
         QWidget* control;
         numeric::NumericFault fault;
     };
+    struct ExplainedFault {
+        numeric::NumericFault fault;
+        Known known;
+    };
     double convert(QWidget& control, const QString& text) const;
-    void reportFault(QWidget& control, const numeric::NumericFault& fault);
+    void reportFault(QWidget& control, const numeric::NumericFault& fault, Known known);
     void buildControls(const WindowDescription& description);
 
     QString name_;
+    bool readAsDialog_ = false;
     const numeric::NumberLocale& locale_;
+    FaultNotice* notice_ = nullptr;  // made at the window's first fault
 };
 
 }  // namespace shell

@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
 #include "clock/clock_window.h"
+#include "shell/accessibility.h"
 #include "shell/controls.h"
+#include "shell/fault_notice.h"
 #include "shell/font_config_warm_up.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
@@ -159,7 +161,8 @@ bool prepare()
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QPixmap(hand_xpm)));
     substituteFonts();
-    installLabelAccessibility();
+    installAccessibility();
+    installFaultNoticeAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();

@@ -9,7 +9,8 @@ namespace shell {
 // program (the calculator's "На главную"). On X11 Qt tells the window
 // manager that such a window cannot be minimised at all, and window managers
 // that honour that refuse; this widens the window's permitted functions to
-// include minimising, leaving its buttons as they are.
+// include minimising for as long as the request takes, leaving its buttons
+// as they are: the window's own hints are back once it is minimised.
 void permitProgramMinimise(QWidget& window);
 
 }  // namespace shell

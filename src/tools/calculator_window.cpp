@@ -35,15 +35,19 @@ void CalculatorWindow::cmdU_Click()
     writeResult(multiply);
 }
 
+// Divides by B, which the notice names when it is zero.
 void CalculatorWindow::cmdD_Click()
 {
-    writeResult(divide);
+    writeResult(divide, shell::Known::DivisorIsSecondNumber);
 }
 
 // The root of A alone; B plays no part.
 void CalculatorWindow::crh_Click()
 {
-    calculate(*C, [&] { writeNumber(*C, squareRoot(numberIn(*A))); });
+    calculate(*C, [&] {
+        const double a = numberIn(*A);
+        writeNumber(*C, explained(shell::Known::RootOfFirstNumber, [&] { return squareRoot(a); }));
+    });
 }
 
 void CalculatorWindow::Clear_Click()
@@ -54,12 +58,12 @@ void CalculatorWindow::Clear_Click()
 }
 
 // a (operation) b, reading A before B.
-void CalculatorWindow::writeResult(double (*operation)(double, double))
+void CalculatorWindow::writeResult(double (*operation)(double, double), shell::Known known)
 {
     calculate(*C, [&] {
         const double a = numberIn(*A);
         const double b = numberIn(*B);
-        writeNumber(*C, operation(a, b));
+        writeNumber(*C, explained(known, [&] { return operation(a, b); }));
     });
 }
 

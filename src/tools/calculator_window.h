@@ -18,7 +18,7 @@ private:
     void cmdD_Click();
     void crh_Click();
     void Clear_Click();
-    void writeResult(double (*operation)(double, double));
+    void writeResult(double (*operation)(double, double), shell::Known known = shell::Known::Nothing);
 
     shell::TextBox* A;
     shell::TextBox* B;

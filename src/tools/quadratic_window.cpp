@@ -40,9 +40,11 @@ void QuadraticWindow::Reshh_DblClick()
 void QuadraticWindow::writeRoot(shell::TextBox& result, double signOfRoot)
 {
     calculate(result, [&] {
-        const double rootOfD = squareRoot(numberIn(*D));
+        const double d = numberIn(*D);
+        const double rootOfD = explained(shell::Known::RootOfDiscriminant, [&] { return squareRoot(d); });
         const double half = divide(add(-numberIn(*B), signOfRoot * rootOfD), 2);
-        writeNumber(result, divide(half, numberIn(*A)));
+        const double a = numberIn(*A);
+        writeNumber(result, explained(shell::Known::DivisorIsCoefficientA, [&] { return divide(half, a); }));
     });
 }
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace testing {
 
 void settle()
@@ -174,6 +176,72 @@ void typeInto(QWidget* box, const QString& text)
         QCoreApplication::sendEvent(box, &release);
     }
     settle();
+}
+
+void typeAll(const QString& windowName, const QStringList& inputs)
+{
+    for (const QString& input : inputs)
+        typeInto(control(windowName, input.section(QLatin1Char('='), 0, 0)), input.section(QLatin1Char('='), 1));
+}
+
+void perform(const QString& windowName, const QString& gesture)
+{
+    const QString how = gesture.section(QLatin1Char(':'), 0, 0);
+    QWidget* target = control(windowName, gesture.section(QLatin1Char(':'), 1));
+    QVERIFY2(target, qPrintable(gesture));
+    if (how == QLatin1String("click")) {
+        click(target);
+        return;
+    }
+    if (how == QLatin1String("double")) {
+        doubleClick(target);
+        return;
+    }
+    target->setFocus();
+    if (how == QLatin1String("key"))
+        QTest::keyClick(target, Qt::Key_End);
+    settle();
+    const Qt::Key key = how == QLatin1String("enter") ? Qt::Key_Return
+                        : how == QLatin1String("space") ? Qt::Key_Space
+                                                        : Qt::Key_7;
+    QTest::keyClick(target, key);
+    settle();
+}
+
+QLabel* shownNotice(const QString& windowName)
+{
+    QWidget* top = window(windowName);
+    auto* notice = top ? top->findChild<QLabel*>(QStringLiteral("faultNotice")) : nullptr;
+    return notice && notice->isVisible() ? notice : nullptr;
+}
+
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+QString noticeProblem(const QString& fault, QWidget* inUse)
+{
+    const QString windowName = fault.section(QLatin1Char('/'), 0, 0);
+    const QString boxName = fault.section(QLatin1Char('/'), 1).section(QLatin1Char(':'), 0, 0);
+    QLabel* notice = shownNotice(windowName);
+    if (!notice)
+        return QStringLiteral("no notice on screen in %1").arg(windowName);
+    QWidget* box = control(windowName, boxName);
+    if (!box)
+        return QStringLiteral("no control %1").arg(boxName);
+    const QRect at = notice->geometry();
+    const QRect boxRect = onScreen(box);
+    const int dx = std::max({0, boxRect.left() - at.right(), at.left() - boxRect.right()});
+    const int dy = std::max({0, boxRect.top() - at.bottom(), at.top() - boxRect.bottom()});
+    const auto where = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (at.intersects(boxRect) || std::max(dx, dy) > 3)
+        return QStringLiteral("notice at %1, %2 at %3").arg(where(at), boxName, where(boxRect));
+    if (inUse && at.intersects(onScreen(inUse)))
+        return QStringLiteral("notice at %1 covers %2 at %3").arg(where(at), inUse->objectName(), where(onScreen(inUse)));
+    return {};
 }
 
 bool isVisible(const QString& name)

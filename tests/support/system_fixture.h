@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRect>
 #include <QTest>
 #include <QTime>
@@ -94,6 +95,23 @@ void closeByCloseBox(const QString& windowName);
 
 // Replaces a box's text the way a user does: select all, then type.
 void typeInto(QWidget* box, const QString& text);
+// Types each "box=text" into its box of the window, in order ("box=" empties it).
+void typeAll(const QString& windowName, const QStringList& inputs);
+
+// A gesture on a control of the window: "click:X", "double:X", "enter:X"
+// and "space:X" (the key pressed and released with X focused), "key:X" (a 7
+// typed at the end of X).
+void perform(const QString& windowName, const QString& gesture);
+
+// The window's fault notice while it is on screen, else null.
+QLabel* shownNotice(const QString& windowName);
+// What is wrong with the notice of a fault "window/control:kind" as shown:
+// empty when the window's notice is on screen beside that control (within a
+// few pixels of it and not over it) and not over `inUse`, the control of
+// the gesture.
+QString noticeProblem(const QString& fault, QWidget* inUse = nullptr);
+// A widget's rectangle on the screen.
+QRect onScreen(const QWidget* widget);
 
 // Windows shown, hidden, minimised: visible means shown (minimised counts).
 bool isVisible(const QString& name);

@@ -630,6 +630,78 @@ QImage folderXIcon()
 }
 
 // ---------------------------------------------------------------------------
+// Launcher icons: the glove of the 32 px window icon drawn again as smooth
+// shapes for menus and software centres, which ask for 64 px and more. The
+// drawing is laid out on the same 32-unit grid as the pixel art and scaled.
+
+QPainterPath roundedBox(qreal left, qreal top, qreal right, qreal bottom, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)), radius, radius);
+    return path;
+}
+
+QImage launcherIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+
+    // A round green backdrop, the main page's colour, so that the white glove
+    // reads on light and dark menus alike.
+    QRadialGradient disc(QPointF(13, 10), 22);
+    disc.setColorAt(0.0, QColor(0xB8, 0xFF, 0xB8));
+    disc.setColorAt(1.0, QColor(0x3C, 0xB4, 0x3C));
+    p.setPen(QPen(QColor(0x1E, 0x6E, 0x1E), 0.6));
+    p.setBrush(disc);
+    p.drawEllipse(QRectF(1.3, 1.3, 29.4, 29.4));
+
+    // The glove: index finger up, three fingers curled to the right, the
+    // thumb to the left, the cuff below.
+    const QPainterPath index = roundedBox(12.2, 2.0, 17.2, 17.5, 2.5);
+    const QPainterPath middle = roundedBox(16.6, 9.2, 21.0, 18.0, 2.1);
+    const QPainterPath ring = roundedBox(20.4, 10.4, 24.6, 18.0, 2.0);
+    const QPainterPath little = roundedBox(24.0, 12.0, 27.6, 18.5, 1.8);
+    QPainterPath thumb = roundedBox(-2.3, -5.2, 2.3, 5.2, 2.3);
+    thumb = QTransform().translate(10.0, 18.2).rotate(-42).map(thumb);
+    QPainterPath palm;
+    palm.addPolygon(QPolygonF({{12.0, 15.5}, {27.6, 15.5}, {27.6, 21.0}, {26.0, 24.6},
+                               {12.4, 24.6}, {9.6, 21.2}}));
+    palm.closeSubpath();
+    const QPainterPath hand = index.united(middle).united(ring).united(little).united(thumb)
+                                  .united(palm).simplified();
+    const QPainterPath cuff = roundedBox(11.0, 24.2, 27.0, 29.8, 0.8);
+
+    QLinearGradient glove(12, 0, 28, 0);
+    glove.setColorAt(0.0, Qt::white);
+    glove.setColorAt(0.75, QColor(0xF4, 0xF4, 0xF4));
+    glove.setColorAt(1.0, QColor(0xC8, 0xC8, 0xC8));
+    const QPen outline(Qt::black, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(outline);
+    p.setBrush(glove);
+    p.drawPath(hand);
+
+    // Where the fingers meet, and the knuckles of the curled ones.
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 0.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16.9, 11.0), QPointF(16.9, 16.6));
+    p.drawLine(QPointF(20.7, 12.0), QPointF(20.7, 17.2));
+    p.drawLine(QPointF(24.3, 13.6), QPointF(24.3, 17.4));
+    p.drawLine(QPointF(12.6, 17.4), QPointF(13.4, 19.2));
+    p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14.0, 20.8), QPointF(24.6, 20.8));
+
+    p.setPen(outline);
+    p.setBrush(glove);
+    p.drawPath(cuff);
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(11.5, 27.6), QPointF(26.5, 27.6));
+    p.end();
+    return img;
+}
+
+// ---------------------------------------------------------------------------
 // Sky photograph: fractal value noise for clouds over a vertical gradient.
 
 class ValueNoise
@@ -799,12 +871,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    if (!root.mkpath("icons") || !root.mkpath("pictures")) {
+    if (!root.mkpath("icons") || !root.mkpath("pictures") || !root.mkpath("launcher")) {
         std::fprintf(stderr, "make_artwork: cannot create folders under %s\n", argv[1]);
         return 1;
     }
     const QString icons = root.filePath("icons") + '/';
     const QString pictures = root.filePath("pictures") + '/';
+    const QString launcher = root.filePath("launcher") + '/';
 
     bool ok = true;
     ok &= save(handIcon(), icons + "hand.png", "PNG");
@@ -820,5 +893,7 @@ int main(int argc, char **argv)
     ok &= save(volcanoIcon(), icons + "volcano.png", "PNG");
     ok &= save(folderXIcon(), icons + "folder_x.png", "PNG");
     ok &= save(skyPicture(), pictures + "sky.jpg", "JPG", 90);
+    for (const int size : {64, 128})
+        ok &= save(launcherIcon(size), launcher + QStringLiteral("hand_%1.png").arg(size), "PNG");
     return ok ? 0 : 1;
 }

@@ -7,6 +7,10 @@
 //
 // --menu also renders the context menu of a text box (context_menu.png),
 // where Qt's own texts show.
+//
+// Then desktop_*.png: the windows a user has on screen after a few clicks,
+// each at its stored place on a 1280x800 desktop (the pictures the
+// software centres show).
 
 #include "shell/form.h"
 #include "shell/number_locale.h"
@@ -23,6 +27,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -123,7 +128,7 @@ void enterExample(const QString& window)
 // grab() gives the client area only. A title bar in the classic style,
 // drawn from the window's own title, icon and buttons, goes on top so that
 // the picture shows those too.
-QPixmap withTitleBar(QWidget& window, const QPixmap& client)
+QPixmap withTitleBar(QWidget& window, const QPixmap& client, bool active = true)
 {
     QStyleOptionTitleBar bar;
     bar.initFrom(&window);
@@ -131,8 +136,11 @@ QPixmap withTitleBar(QWidget& window, const QPixmap& client)
     bar.text = window.windowTitle();
     bar.icon = window.windowIcon();
     bar.titleBarFlags = window.windowFlags();
-    bar.titleBarState = Qt::WindowActive;
-    bar.state |= QStyle::State_Active;
+    bar.titleBarState = active ? Qt::WindowActive : Qt::WindowNoState;
+    if (active)
+        bar.state |= QStyle::State_Active;
+    else
+        bar.state &= ~QStyle::State_Active;
     bar.subControls = QStyle::SC_All;
     const int height = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window);
     const int width = window.width();
@@ -157,6 +165,72 @@ bool save(const QPixmap& picture, const QDir& directory, const QString& name)
     }
     std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+// Every window the user sees, drawn with its title bar so that its client
+// area stands at its place, on a plain desktop; the active window on top.
+QPixmap desktop()
+{
+    QPixmap canvas(1280, 800);
+    QPainter painter(&canvas);
+    QLinearGradient sky(0, 0, 0, canvas.height());
+    sky.setColorAt(0.0, QColor(0x2D, 0x5F, 0x8B));
+    sky.setColorAt(1.0, QColor(0x1B, 0x3A, 0x57));
+    painter.fillRect(canvas.rect(), sky);
+    QList<QWidget*> shown;
+    for (const QString& name : registry().names()) {
+        QWidget* window = registry().loaded(name);
+        if (window && window->isVisible() && !window->isMinimized())
+            shown.append(window);
+    }
+    std::stable_partition(shown.begin(), shown.end(),
+                          [](QWidget* window) { return !window->isActiveWindow(); });
+    for (QWidget* window : shown) {
+        const QPixmap picture = withTitleBar(*window, window->grab(), window->isActiveWindow());
+        const int titleHeight = picture.height() - window->height();
+        painter.drawPixmap(window->geometry().topLeft() - QPoint(0, titleHeight), picture);
+    }
+    return canvas;
+}
+
+void activate(const QString& window)
+{
+    registry().loaded(window)->activateWindow();
+    settle();
+}
+
+// The scenes, each reached through the program's own buttons.
+bool saveDesktops(const QDir& directory)
+{
+    bool ok = true;
+    registry().show(QStringLiteral("yfxfkj"));
+    settle();
+    click(QStringLiteral("yfxfkj"), "Command1");
+    activate(QStringLiteral("Ukfdyfz"));
+    ok &= save(desktop(), directory, QStringLiteral("desktop_main"));
+
+    const struct
+    {
+        const char* button;
+        QString window;
+        const char* back;
+        QString picture;
+    } tools[] = {
+        {"Command2", QStringLiteral("Ur"), "Forrm2", QStringLiteral("desktop_quadratic")},
+        {"Command3", QStringLiteral("Calc"), "Forrm2", QStringLiteral("desktop_calculator")},
+        {"Command1", QStringLiteral("frm1"), "Command1", QStringLiteral("desktop_pythagoras")},
+    };
+    for (const auto& tool : tools) {
+        click(QStringLiteral("Ukfdyfz"), tool.button);
+        activate(tool.window);
+        enterExample(tool.window);
+        ok &= save(desktop(), directory, tool.picture);
+        click(tool.window, tool.back);
+        activate(QStringLiteral("Ukfdyfz"));
+    }
+    registry().unloadAll();
+    settle();
+    return ok;
 }
 
 QPixmap contextMenuOf(QLineEdit& box)
@@ -213,5 +287,6 @@ int main(int argc, char* argv[])
     }
     registry().unloadAll();
     settle();
+    ok &= saveDesktops(directory);
     return ok ? 0 : 1;
 }

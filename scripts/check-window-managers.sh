@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# Runs the program under several X11 window managers, each on its own Xvfb,
+# and checks from outside (xdotool, xprop, xwininfo, real clicks and keys)
+# what the window layer relies on:
+#   place     every window's client area at its stored place, the frame
+#             around it (the help window has none: the manager places it)
+#   buttons   the title-bar hints each window gives (_MOTIF_WM_HINTS) and
+#             what the manager then allows (_NET_WM_ALLOWED_ACTIONS); the
+#             calculator's hints the same after it was minimised and restored
+#   minimise  the calculator's "На главную" minimises it, "Калькулятор"
+#             leaves it minimised, the task bar's activation restores it
+#   close     a click on the calculator's close box unloads it (its X window
+#             is destroyed, not hidden)
+#   alt-f4    Alt+F4 unloads the help window and the clock
+#   end       with nothing visible any more the program ends: after the
+#             clock is closed, and (a second run) after Exit and a click on
+#             the farewell window
+# Screenshots of each step go to OUTPUT_DIR/<manager>-<step>.png; look at
+# them for the buttons each manager draws.
+#   scripts/check-window-managers.sh [--program PATH] [OUTPUT_DIR] [MANAGER...]
+# Managers: icewm openbox xfwm4 metacity (default: all four).
+# Not part of ./test.sh: a manual check of the desktops (docs/desktops.md).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+program=build/schoolmath
+if [ "${1:-}" = "--program" ]; then program="$2"; shift 2; fi
+program="$(realpath "$program")"
+output="${1:-check-window-managers}"; [ $# -gt 0 ] && shift
+mkdir -p "$output"
+managers=("$@")
+[ ${#managers[@]} -gt 0 ] || managers=(icewm openbox xfwm4 metacity)
+
+if [ -z "${SCHOOLMATH_OWN_SESSION:-}" ]; then
+    SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$0" --program "$program" "$output" "${managers[@]}"
+fi
+
+for tool in xdotool xprop xwininfo Xvfb import python3; do
+    command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xdotool x11-utils xvfb imagemagick)" >&2; exit 2; }
+done
+
+# From the stored descriptions: each window's title pattern and stored
+# client place in pixels ("-" where the manager places it), and the centre
+# of each control, in the window's own pixels.
+declare -A title place centre
+while IFS='|' read -r kind key a b; do
+    case "$kind" in
+        window) title[$key]="$a"; place[$key]="$b" ;;
+        control) centre[$key]="$a $b" ;;
+    esac
+done < <(python3 - <<'PY'
+import json, glob, os, re
+for path in sorted(glob.glob("resources/windows/*.json")):
+    d = json.load(open(path, encoding="utf-8"))
+    caption = "Часики" if d["name"] == "Xfcbrb" else d["caption"]  # the clock names itself
+    stored = f'{d["left"] // 15} {d["top"] // 15}' if d.get("startUpPosition", "manual") == "manual" else "-"
+    print(f'window|{d["name"]}|^{re.escape(caption)}$|{stored}')
+    for c in d["controls"]:
+        if c["kind"] != "timer":
+            print(f'control|{d["name"]}/{c["name"]}|{(c["left"] + c["width"] // 2) // 15}|{(c["top"] + c["height"] // 2) // 15}')
+PY
+)
+
+results=()
+record() { results+=("$manager|$1|$2"); echo "  [$1] $2"; }
+
+# The viewable X window of a registry window, waiting for it to be shown.
+shown() {
+    local id
+    for _ in $(seq 60); do
+        for id in $(xdotool search --name "${title[$1]}" 2>/dev/null); do
+            xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+client_place() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ' | sed 's/ $//'; }
+extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' '; }
+wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+exists() { xwininfo -id "$1" >/dev/null 2>&1; }
+shot() { import -window root "$output/$manager-$1.png" 2>/dev/null || true; }
+allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p' | sed 's/_NET_WM_ACTION_//g'; }
+motif() { xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p'; }
+yes_no() { "$@" && echo yes || echo no; }
+
+# press WINDOW CONTROL: a real click in the middle of the control.
+press() {
+    local id
+    id="$(shown "$1")" || { record place "$1 not on the screen to press $2: DIFFERS"; return 1; }
+    sleep 0.3  # a window just mapped may not take a click yet
+    xdotool mousemove --window "$id" ${centre[$1/$2]} click 1
+    sleep 0.6
+}
+
+# pushed_below_top "X Y" "STORED_X STORED_Y" "L,R,T,B": the frame would
+# have stood above the screen and stands at its top edge instead.
+pushed_below_top() {
+    local x y sx sy top
+    read -r x y <<<"$1"; read -r sx sy <<<"$2"
+    IFS=, read -r _ _ top _ <<<"${3:-0,0,0,0}"
+    [ "$x" = "$sx" ] && [ $((sy - top)) -lt 0 ] && [ "$y" = "$top" ]
+}
+
+# check WINDOW: it is shown, its client area at its stored place; its hints.
+check() {
+    local id at frame
+    id="$(shown "$1")" || { record place "$1 never shown: DIFFERS"; return 1; }
+    at="$(client_place "$id")"; frame="$(extents "$id")"
+    if [ "${place[$1]}" = "-" ]; then
+        record place "$1 client at $at, placed by the manager (frame ${frame:-none})"
+    elif [ "$at" = "${place[$1]}" ]; then
+        record place "$1 client at $at as stored (frame l,r,t,b ${frame:-none})"
+    elif pushed_below_top "$at" "${place[$1]}" "$frame"; then
+        record place "$1 client at $at, stored ${place[$1]}: pushed down so that its title bar is on the screen, the manager's policy"
+    else
+        record place "$1 client at $at, stored ${place[$1]} (frame l,r,t,b ${frame:-none}): DIFFERS"
+    fi
+    record buttons "$1: motif $(motif "$id"); allowed $(allowed "$id")"
+    shot "$1"
+}
+
+start_display() {
+    work="$(mktemp -d)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$work/display")"
+    case "$manager" in
+        icewm) icewm -c /dev/null >/dev/null 2>&1 & ;;
+        openbox) openbox >/dev/null 2>&1 & ;;
+        xfwm4) xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+        metacity) metacity --replace >/dev/null 2>&1 & ;;
+    esac
+    manager_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    sleep 0.5
+    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+}
+
+stop_display() {
+    kill "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
+    wait "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
+expect_end() {  # expect_end WHAT
+    for _ in $(seq 30); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        record end "$1: nothing visible, yet the program runs on: DIFFERS"
+    else
+        record end "$1: nothing visible, the program ended"
+    fi
+}
+
+# close_with_keys WINDOW: Alt+F4 on it, which must unload it.
+close_with_keys() {
+    local id; id="$(shown "$1")" || return 1
+    xdotool windowactivate --sync "$id" 2>/dev/null; sleep 0.4
+    xdotool key alt+F4; sleep 0.8
+    if exists "$id"; then
+        record alt-f4 "Alt+F4 left $1 $(viewable "$id" && echo shown || echo hidden): DIFFERS"
+        xdotool windowclose "$id" 2>/dev/null || true
+    else
+        record alt-f4 "Alt+F4 unloads $1"
+    fi
+}
+
+check_calculator() {
+    local calc main own state
+    press Ukfdyfz Command3                                        # Калькулятор
+    check Calc || return
+    calc="$(shown Calc)"; own="$(motif "$calc")"
+    press Calc Forrm2                                             # На главную
+    sleep 0.4
+    state="$(wm_state "$calc")"
+    if [ "$state" = Iconic ] && ! viewable "$calc" && main="$(shown Ukfdyfz)"; then
+        record minimise "На главную: calculator $state, main page shown"
+    else
+        record minimise "На главную: calculator $state, viewable $(yes_no viewable "$calc"): DIFFERS"
+    fi
+    shot Calc-minimised
+    press Ukfdyfz Command3                                        # Калькулятор again
+    sleep 0.4
+    state="$(wm_state "$calc")"
+    if [ "$state" = Iconic ] && ! viewable "$main"; then
+        record minimise "Калькулятор: main page hidden, calculator stays $state"
+    else
+        record minimise "Калькулятор: calculator $state, main page viewable $(yes_no viewable "$main"): DIFFERS"
+    fi
+    xdotool windowactivate "$calc" 2>/dev/null; sleep 0.8       # as a task bar asks
+    if viewable "$calc" && [ "$(wm_state "$calc")" = Normal ]; then
+        record minimise "the task bar restores it, client at $(client_place "$calc")"
+    else
+        record minimise "the task bar could not restore it ($(wm_state "$calc")): DIFFERS"
+    fi
+    if [ "$(motif "$calc")" = "$own" ]; then
+        record buttons "Calc restored with its own hints"
+    else
+        record buttons "Calc restored with hints $(motif "$calc"), its own $own: DIFFERS"
+    fi
+    shot Calc-restored
+
+    # The close box: the rightmost button, near the frame's top right corner.
+    local right top width
+    IFS=, read -r _ right top _ <<<"$(extents "$calc")"
+    width="$(xwininfo -id "$calc" | sed -n 's/.*Width: *//p')"
+    xdotool mousemove --window "$calc" $((width + ${right:-0} - 10)) $((-${top:-0} / 2)) click 1
+    sleep 0.8
+    if exists "$calc"; then
+        record close "a click on the close box left the calculator $(viewable "$calc" && echo shown || echo hidden): DIFFERS"
+        xdotool windowclose "$calc" 2>/dev/null || true
+    else
+        record close "a click on the close box unloads the calculator"
+    fi
+}
+
+check_manager() {
+    local version
+    version="$(dpkg-query -W -f='${Version}' "$manager" 2>/dev/null)"
+    results+=("$manager|version|$version")
+
+    start_display
+    echo "== $manager $version on $DISPLAY"
+    check yfxfkj && press yfxfkj Command1                          # Ok
+    check Ukfdyfz
+    check Xfcbrb
+    # Each tool from the main page and back with its "На главную".
+    press Ukfdyfz Command1 && check frm1 && press frm1 Command1
+    press Ukfdyfz Command2 && check Ur && press Ur Forrm2
+    press Ukfdyfz Command4 && check Form2
+    press Form2 Command1 && check Form1 && press Form1 Command2    # К выбору
+    press Form2 Command2 && check Form3 && press Form3 Command2
+    press Form2 Command3 && check Form4 && press Form4 Command1    # На главную
+    press Ukfdyfz Help && check Tipboard
+    press Tipboard Help1 && check Help11 && close_with_keys Help11
+    press Tipboard Command1
+    check_calculator
+    close_with_keys Xfcbrb
+    expect_end "the clock closed"                                 # the prompt and main page stay hidden
+    stop_display
+
+    start_display
+    press yfxfkj Command1 && press Ukfdyfz Command6                # Ok, Exit
+    check Games
+    xdotool mousemove --window "$(shown Games)" 10 10 click 1     # the back label
+    expect_end "Exit, then a click on the farewell window"
+    stop_display
+}
+
+for manager in "${managers[@]}"; do
+    if ! command -v "$manager" >/dev/null; then
+        echo "== $manager: not installed (apt-get install $manager), skipped"
+        continue
+    fi
+    check_manager
+done
+
+echo
+echo "== summary (lines with DIFFERS need a look)"
+printf '%s\n' "${results[@]}" | column -t -s '|'
+! printf '%s\n' "${results[@]}" | grep -q DIFFERS

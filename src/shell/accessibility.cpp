@@ -1,0 +1,117 @@
+#include "shell/accessibility.h"
+
+#include "shell/controls.h"
+#include "shell/form.h"
+
+#include <QAccessibleWidget>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+bool middleWithin(const QRect& one, const QRect& other)
+{
+    const int middle = one.top() + one.height() / 2;
+    return middle >= other.top() && middle <= other.bottom();
+}
+
+}  // namespace
+
+QList<QWidget*> readingOrder(const QWidget& window)
+{
+    QList<QWidget*> controls;
+    for (QObject* child : window.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow())
+            controls.append(widget);
+    }
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() < b->y();
+    });
+    QList<QWidget*> ordered;
+    for (qsizetype rowStart = 0; rowStart < controls.size();) {
+        const QRect first = controls[rowStart]->geometry();
+        qsizetype rowEnd = rowStart + 1;
+        while (rowEnd < controls.size()) {
+            const QRect next = controls[rowEnd]->geometry();
+            if (!middleWithin(next, first) || !middleWithin(first, next))
+                break;
+            ++rowEnd;
+        }
+        std::stable_sort(controls.begin() + rowStart, controls.begin() + rowEnd,
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        ordered.append(controls.mid(rowStart, rowEnd - rowStart));
+        rowStart = rowEnd;
+    }
+    return ordered;
+}
+
+namespace {
+
+// A window: a frame, or a dialog where its description says so, named by
+// its caption; its children in reading order rather than Qt's stacking order.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(Form* form)
+        : QAccessibleWidget(form, form->readAsDialog() ? QAccessible::Dialog : QAccessible::Window) {}
+
+    int childCount() const override { return int(readingOrder(*widget()).size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = readingOrder(*widget());
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
+                                                     : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(readingOrder(*widget()).indexOf(static_cast<QWidget*>(child->object())));
+    }
+};
+
+// A label is read by its caption without the blanks that place it; a named
+// label (the clock's "09" named "Часы") by its name and its caption, as
+// the caption stands when the screen reader asks.
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        const QString caption = static_cast<const QLabel*>(widget())->text().simplified();
+        const QString name = widget()->accessibleName();
+        if (name.isEmpty())
+            return caption;
+        return caption.isEmpty() ? name : name + QStringLiteral(": ") + caption;
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
+{
+    // Qt asks once for each class from the object's own up to QObject; the
+    // first answer is taken.
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* form = qobject_cast<Form*>(object))
+        return new FormAccessible(form);
+    if (auto* label = qobject_cast<Label*>(object))
+        return new LabelAccessible(label);
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibility()
+{
+    QAccessible::installFactory(accessibleFor);
+}
+
+}  // namespace shell

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The program in Wayland sessions, each in weston's headless compositor,
+# started as a user would (no QT_QPA_PLATFORM):
+#  1. with XWayland beside Wayland: the start prompt is an X window near its
+#     stored place; with QT_QPA_PLATFORM=wayland set by the user it is not;
+#  2. Wayland alone: driven through AT-SPI, seen through weston's
+#     screenshots (wayland_drive.py), and Cancel ends it.
+# Skips, saying so, only where weston cannot start.
+#   tests/desktop/wayland.sh PROGRAM
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/session.sh"
+program="$(realpath "$1")"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# The stored place of the start prompt's client area, in pixels.
+prompt_left=$((6795 / 15)) prompt_top=$((4995 / 15))
+# Weston's frame around an X window shifts it by its border and title bar.
+frame_allowance=40
+
+# start_weston NAME [weston options...]: sets weston_pid; 1 when it cannot start.
+start_weston() {
+    local name="$1"; shift
+    local socket="wl-schoolmath-$$-$name"
+    weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1280 --height=1024 \
+        --idle-time=0 "$@" >"$work/weston-$name.log" 2>&1 &
+    weston_pid=$!
+    pids+=("$weston_pid")
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && { export WAYLAND_DISPLAY="$socket"; return 0; }
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "SKIP: weston cannot start here (its log: $(tail -n 3 "$work/weston-$name.log" | tr '\n' ' '))"
+    return 1
+}
+
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+# ---- 1. Wayland with XWayland
+echo "-- weston with XWayland"
+# XWayland puts its socket there; on a fresh machine it may not exist yet.
+[ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; } 2>/dev/null || true
+if [ ! -d /tmp/.X11-unix ]; then
+    echo "SKIP: weston cannot start XWayland here: /tmp/.X11-unix is missing and cannot be made (make it, mode 1777)"
+elif start_weston x --xwayland; then
+    display=""
+    for _ in $(seq 100); do
+        display="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston-x.log")"
+        [ -n "$display" ] && break
+        sleep 0.1
+    done
+    [ -n "$display" ] || { cat "$work/weston-x.log"; echo "FAIL: weston started no XWayland" >&2; exit 1; }
+    export DISPLAY="$display"
+
+    "$program" >"$work/program-x.log" 2>&1 &
+    program_pid=$!
+    place=""
+    for _ in $(seq 100); do
+        place="$(xwininfo -name Form5 2>/dev/null | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ')" || true
+        [ -n "$place" ] && break
+        sleep 0.1
+    done
+    stop "$program_pid"
+    [ -n "$place" ] || { cat "$work/program-x.log"; echo "FAIL: the start prompt is no X window on XWayland ($DISPLAY)" >&2; exit 1; }
+    read -r x y <<<"$place"
+    echo "start prompt: X window at $x,$y on $DISPLAY; stored place $prompt_left,$prompt_top"
+    if [ $((x - prompt_left)) -lt 0 ] || [ $((x - prompt_left)) -gt $frame_allowance ] \
+       || [ $((y - prompt_top)) -lt 0 ] || [ $((y - prompt_top)) -gt $frame_allowance ]; then
+        echo "FAIL: the start prompt is not near its stored place" >&2
+        exit 1
+    fi
+
+    # The user's choice of platform wins.
+    QT_QPA_PLATFORM=wayland "$program" >"$work/program-w.log" 2>&1 &
+    program_pid=$!
+    sleep 3
+    kill -0 "$program_pid" 2>/dev/null || { cat "$work/program-w.log"; echo "FAIL: it did not run on Wayland when asked" >&2; exit 1; }
+    if xwininfo -name Form5 >/dev/null 2>&1; then
+        echo "FAIL: QT_QPA_PLATFORM=wayland was overruled: the prompt is an X window" >&2
+        exit 1
+    fi
+    stop "$program_pid"
+    echo "with QT_QPA_PLATFORM=wayland set it runs on Wayland"
+    stop "$weston_pid"
+    unset DISPLAY WAYLAND_DISPLAY
+fi
+
+# ---- 2. Wayland alone
+echo "-- weston without X11"
+if start_weston native --debug; then
+    start_accessibility_bus
+    # Weston's headless output has no seat; Qt's input method for Wayland
+    # then fails on the first key, so the plain compose one is used.
+    export QT_IM_MODULE=compose
+    "$program" >"$work/program-n.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    if ! /usr/bin/python3 "$here/wayland_drive.py"; then
+        cat "$work/program-n.log" >&2
+        exit 1
+    fi
+    stop "$program_pid"
+
+    "$program" >"$work/program-c.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    /usr/bin/python3 "$here/wayland_drive.py" cancel
+    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        echo "FAIL: after Cancel nothing is visible, yet the program runs on" >&2
+        exit 1
+    fi
+    echo "after Cancel the program ended"
+    stop "$weston_pid"
+fi

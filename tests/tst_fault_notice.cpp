@@ -1,0 +1,422 @@
+// The fault notice as the pupil meets it: on screen after the whole gesture
+// that raised it (click, double click, a key), beside the box it is about,
+// still there after the pointer moves, gone at the next action; read out as
+// an alert; and its texts, by the step that failed.
+#include "system_fixture.h"
+
+#include "shell/fault_notice.h"
+#include "shell/form.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QWindow>
+
+using namespace testing;
+
+namespace {
+
+// What the window's neutral control is: one a click lands on without
+// running a handler or leaving the window.
+const QHash<QString, QString> neutralControl{{"Ur", "R1"},    {"Calc", "cby"}, {"Form1", "B"},
+                                             {"Form3", "B"},  {"Form4", "A"},  {"frm1", "B1"}};
+
+// The pointer across the window: its corners and its middle.
+void movePointerAcross(QWidget* top)
+{
+    QWindow* handle = top->windowHandle();
+    const QRect area = top->rect().adjusted(2, 2, -2, -2);
+    for (const QPoint point : {area.topLeft(), area.center(), area.bottomRight(), area.topRight(),
+                               area.bottomLeft(), area.center() + QPoint(7, 3)})
+        QTest::mouseMove(handle, point);
+    settle();
+}
+
+// The accessibility events raised, as "object:type".
+QStringList accessibilityEvents;
+void recordAccessibilityEvent(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Alert)
+        accessibilityEvents << event->object()->objectName() + QStringLiteral(":Alert");
+}
+
+QString calcFault(const QString& a, const QString& b, const QString& button)
+{
+    typeInto(control("Calc", "A"), a);
+    typeInto(control("Calc", "B"), b);
+    clickButton("Calc", button);
+    return shownNotice("Calc") ? shownNotice("Calc")->text() : QString();
+}
+
+}  // namespace
+
+class FaultNoticeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void texts_data();
+    void texts();
+    void shownAfterTheGesture_data();
+    void shownAfterTheGesture();
+    void dismissed_data();
+    void dismissed();
+    void staysFifteenSeconds();
+    void secondFaultReplaces();
+    void neverTakesTheFocus();
+};
+
+void FaultNoticeTest::initTestCase()
+{
+    QAccessible::installUpdateHandler(recordAccessibilityEvent);
+    QAccessible::setActive(true);
+}
+
+void FaultNoticeTest::cleanupTestCase()
+{
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+// Every text a notice can say, by the fault's kind, the failing step and
+// what the window knows of it.
+void FaultNoticeTest::texts_data()
+{
+    using numeric::FaultKind;
+    using numeric::Step;
+    using shell::Known;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("known");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char* name, FaultKind kind, Step step, Known known, const char* locale,
+                        const QString& text) {
+        QTest::newRow(name) << int(kind) << int(step) << int(known) << QString::fromLatin1(locale) << text;
+    };
+    row("not a number, English", FaultKind::NotANumber, Step::Reading, Known::Nothing, "en",
+        "Здесь нужно число, например 2.5");
+    row("not a number, Russian", FaultKind::NotANumber, Step::Reading, Known::Nothing, "ru",
+        "Здесь нужно число, например 2,5");
+    row("typed number too large", FaultKind::Overflow, Step::Reading, Known::Nothing, "en",
+        "Слишком большое число: введённое число слишком велико");
+    row("result too large", FaultKind::Overflow, Step::Multiplication, Known::Nothing, "en",
+        "Слишком большое число: результат слишком велик");
+    row("result too large, whatever the window knows", FaultKind::Overflow, Step::Division,
+        Known::DivisorIsSecondNumber, "en", "Слишком большое число: результат слишком велик");
+    row("division by zero", FaultKind::DivisionByZero, Step::Division, Known::Nothing, "en",
+        "Деление на ноль: на ноль делить нельзя");
+    row("zero by zero", FaultKind::InvalidOperation, Step::Division, Known::Nothing, "en",
+        "Недопустимая операция: делить ноль на ноль нельзя");
+    row("root of a negative number", FaultKind::InvalidOperation, Step::SquareRoot, Known::Nothing, "en",
+        "Недопустимая операция: корень из отрицательного числа не извлекается");
+    row("another invalid operation", FaultKind::InvalidOperation, Step::Subtraction, Known::Nothing, "en",
+        "Недопустимая операция: результат не определён");
+    row("calculator: B is zero", FaultKind::DivisionByZero, Step::Division, Known::DivisorIsSecondNumber, "en",
+        "Деление на ноль: второе число равно нулю");
+    row("calculator: both are zero", FaultKind::InvalidOperation, Step::Division, Known::DivisorIsSecondNumber,
+        "en", "Недопустимая операция: оба числа равны нулю, а делить ноль на ноль нельзя");
+    row("calculator: root of a negative A", FaultKind::InvalidOperation, Step::SquareRoot,
+        Known::RootOfFirstNumber, "en",
+        "Недопустимая операция: первое число меньше нуля, а корень из отрицательного числа не извлекается");
+    row("quadratic: A is 0, a division by zero", FaultKind::DivisionByZero, Step::Division,
+        Known::DivisorIsCoefficientA, "en", "Деление на ноль: коэффициент A равен нулю, уравнение не квадратное");
+    row("quadratic: A is 0, zero by zero", FaultKind::InvalidOperation, Step::Division,
+        Known::DivisorIsCoefficientA, "en",
+        "Недопустимая операция: коэффициент A равен нулю, уравнение не квадратное");
+    row("quadratic: negative discriminant", FaultKind::InvalidOperation, Step::SquareRoot,
+        Known::RootOfDiscriminant, "en", "Недопустимая операция: дискриминант меньше нуля, корней нет");
+}
+
+void FaultNoticeTest::texts()
+{
+    QFETCH(int, kind);
+    QFETCH(int, step);
+    QFETCH(int, known);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    const numeric::NumericFault fault{numeric::FaultKind(kind), numeric::Step(step)};
+    QCOMPARE(shell::faultNoticeText(fault, shell::Known(known), numbersFor(locale)), text);
+}
+
+// Each handler that can fail, each kind its failure list gives, by the
+// gestures that run it.
+void FaultNoticeTest::shownAfterTheGesture_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("inputs");  // "box=text", typed in this order
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+
+    const QString notANumber = QStringLiteral("Здесь нужно число, например 2.5");
+    const QString typedTooLarge = QStringLiteral("Слишком большое число: введённое число слишком велико");
+    const QString resultTooLarge = QStringLiteral("Слишком большое число: результат слишком велик");
+    const QString aIsZero = QStringLiteral("коэффициент A равен нулю, уравнение не квадратное");
+    const QStringList none;
+
+    // The quadratic window: D on a click (and on the double click whose Click
+    // runs it), the roots on a double click.
+    QTest::newRow("D click, stored blanks") << "Ur" << none << "click:D" << "Ur/B:NotANumber" << notANumber;
+    QTest::newRow("D double click, letter in B")
+        << "Ur" << QStringList{"A=1", "B=x", "C=1"} << "double:D" << "Ur/B:NotANumber" << notANumber;
+    QTest::newRow("D: typed A too large")
+        << "Ur" << QStringList{"A=1E400", "B=1", "C=1"} << "click:D" << "Ur/A:Overflow" << typedTooLarge;
+    QTest::newRow("D: b squared too large")
+        << "Ur" << QStringList{"A=1", "B=1E200", "C=1"} << "double:D" << "Ur/D:Overflow" << resultTooLarge;
+    QTest::newRow("Resh: D not a number") << "Ur" << QStringList{"A=1", "B=1", "D=x"} << "double:Resh"
+                                          << "Ur/D:NotANumber" << notANumber;
+    QTest::newRow("Resh: negative discriminant")
+        << "Ur" << QStringList{"A=1", "B=0", "C=1", "D=-4"} << "double:Resh" << "Ur/Resh:InvalidOperation"
+        << "Недопустимая операция: дискриминант меньше нуля, корней нет";
+    QTest::newRow("Reshh: negative discriminant")
+        << "Ur" << QStringList{"A=1", "B=0", "C=1", "D=-4"} << "double:Reshh" << "Ur/Reshh:InvalidOperation"
+        << "Недопустимая операция: дискриминант меньше нуля, корней нет";
+    QTest::newRow("Resh: A is 0, -2 divided by zero")
+        << "Ur" << QStringList{"A=0", "B=2", "C=1", "D=4"} << "double:Resh" << "Ur/Resh:DivisionByZero"
+        << QStringLiteral("Деление на ноль: ") + aIsZero;
+    QTest::newRow("Reshh: A is 0, zero divided by zero")
+        << "Ur" << QStringList{"A=0", "B=2", "C=1", "D=4"} << "double:Reshh" << "Ur/Reshh:InvalidOperation"
+        << QStringLiteral("Недопустимая операция: ") + aIsZero;
+    QTest::newRow("Reshh: B not a number") << "Ur" << QStringList{"A=1", "B=x", "D=4"} << "double:Reshh"
+                                           << "Ur/B:NotANumber" << notANumber;
+    QTest::newRow("Resh: typed A too large") << "Ur" << QStringList{"A=1E400", "B=2", "D=4"} << "double:Resh"
+                                             << "Ur/A:Overflow" << typedTooLarge;
+    QTest::newRow("Resh: the quotient too large")
+        << "Ur" << QStringList{"A=1E-10", "B=-1E308", "D=0"} << "double:Resh" << "Ur/Resh:Overflow"
+        << resultTooLarge;
+
+    // The calculator's buttons, clicked, double-clicked and keyed.
+    QTest::newRow("+ click, B read first") << "Calc" << QStringList{"A=x", "B=y"} << "click:cmdP"
+                                           << "Calc/B:NotANumber" << notANumber;
+    QTest::newRow("+ double click, the sum too large")
+        << "Calc" << QStringList{"A=1E308", "B=1E308"} << "double:cmdP" << "Calc/C:Overflow" << resultTooLarge;
+    QTest::newRow("- by Enter, A not a number") << "Calc" << QStringList{"A=x", "B=1"} << "enter:cmdM"
+                                                << "Calc/A:NotANumber" << notANumber;
+    QTest::newRow("- click, the difference too large")
+        << "Calc" << QStringList{"A=-1E308", "B=1E308"} << "click:cmdM" << "Calc/C:Overflow" << resultTooLarge;
+    QTest::newRow("* by Space, the product too large")
+        << "Calc" << QStringList{"A=1E200", "B=1E200"} << "space:cmdU" << "Calc/C:Overflow" << resultTooLarge;
+    QTest::newRow("* click, typed B too large") << "Calc" << QStringList{"A=1", "B=1E400"} << "click:cmdU"
+                                                << "Calc/B:Overflow" << typedTooLarge;
+    QTest::newRow("\\ click, B is zero") << "Calc" << QStringList{"A=1", "B=0"} << "click:cmdD"
+                                         << "Calc/C:DivisionByZero" << "Деление на ноль: второе число равно нулю";
+    QTest::newRow("\\ double click, both zero")
+        << "Calc" << QStringList{"A=0", "B=0"} << "double:cmdD" << "Calc/C:InvalidOperation"
+        << "Недопустимая операция: оба числа равны нулю, а делить ноль на ноль нельзя";
+    QTest::newRow("\\ click, the quotient too large")
+        << "Calc" << QStringList{"A=1E308", "B=0.1"} << "click:cmdD" << "Calc/C:Overflow" << resultTooLarge;
+    QTest::newRow("Sqr click, negative A")
+        << "Calc" << QStringList{"A=-4"} << "click:crh" << "Calc/C:InvalidOperation"
+        << "Недопустимая операция: первое число меньше нуля, а корень из отрицательного числа не извлекается";
+    QTest::newRow("Sqr double click, A not a number") << "Calc" << QStringList{"A=x"} << "double:crh"
+                                                      << "Calc/A:NotANumber" << notANumber;
+
+    // The figure windows.
+    QTest::newRow("triangle, stored blanks") << "Form1" << none << "double:C" << "Form1/A:NotANumber" << notANumber;
+    QTest::newRow("triangle, letter in B") << "Form1" << QStringList{"A=1", "B=x"} << "double:C"
+                                           << "Form1/B:NotANumber" << notANumber;
+    QTest::newRow("triangle, typed A too large") << "Form1" << QStringList{"A=1E400", "B=1"} << "double:C"
+                                                 << "Form1/A:Overflow" << typedTooLarge;
+    QTest::newRow("triangle, the product too large") << "Form1" << QStringList{"A=1E200", "B=1E200"}
+                                                     << "double:C" << "Form1/C:Overflow" << resultTooLarge;
+    QTest::newRow("rectangle, stored blanks") << "Form3" << none << "key:C" << "Form3/A:NotANumber" << notANumber;
+    QTest::newRow("rectangle, letter in B") << "Form3" << QStringList{"A=3", "B=x"} << "key:C"
+                                            << "Form3/B:NotANumber" << notANumber;
+    QTest::newRow("rectangle, typed A too large") << "Form3" << QStringList{"A=1E400", "B=1"} << "key:C"
+                                                  << "Form3/A:Overflow" << typedTooLarge;
+    QTest::newRow("rectangle, the product too large") << "Form3" << QStringList{"A=1E200", "B=1E200"} << "key:C"
+                                                      << "Form3/C:Overflow" << resultTooLarge;
+    QTest::newRow("trapezoid, empty B") << "Form4" << QStringList{"A=3", "B=", "C=4"} << "double:CC"
+                                        << "Form4/B:NotANumber" << notANumber;
+    QTest::newRow("trapezoid, letter in A") << "Form4" << QStringList{"A=x", "B=1", "C=4"} << "double:CC"
+                                            << "Form4/A:NotANumber" << notANumber;
+    QTest::newRow("trapezoid, typed B too large") << "Form4" << QStringList{"A=1", "B=1E400", "C=4"}
+                                                  << "double:CC" << "Form4/B:Overflow" << typedTooLarge;
+    QTest::newRow("trapezoid, the sum too large") << "Form4" << QStringList{"A=1E308", "B=1E308", "C=x"}
+                                                  << "double:CC" << "Form4/CC:Overflow" << resultTooLarge;
+    QTest::newRow("trapezoid, letter in C") << "Form4" << QStringList{"A=3", "B=5", "C=x"} << "double:CC"
+                                            << "Form4/C:NotANumber" << notANumber;
+    QTest::newRow("trapezoid, the product too large") << "Form4" << QStringList{"A=1E200", "B=1E200", "C=1E200"}
+                                                      << "double:CC" << "Form4/CC:Overflow" << resultTooLarge;
+
+    // The Pythagorean window's two buttons.
+    QTest::newRow("upper Считать., stored blanks") << "frm1" << none << "click:Go" << "frm1/B:NotANumber"
+                                                   << notANumber;
+    QTest::newRow("upper Считать. double-clicked") << "frm1" << none << "double:Go" << "frm1/B:NotANumber"
+                                                   << notANumber;
+    QTest::newRow("upper by Enter, b squared too large") << "frm1" << QStringList{"A=1", "B=1E200"} << "enter:Go"
+                                                         << "frm1/C:Overflow" << resultTooLarge;
+    QTest::newRow("upper by Space, letter in A") << "frm1" << QStringList{"A=x", "B=1"} << "space:Go"
+                                                 << "frm1/A:NotANumber" << notANumber;
+    QTest::newRow("upper, typed A too large") << "frm1" << QStringList{"A=1E400", "B=1"} << "click:Go"
+                                              << "frm1/A:Overflow" << typedTooLarge;
+    QTest::newRow("upper, the sum too large") << "frm1" << QStringList{"A=1.2E154", "B=1.2E154"} << "click:Go"
+                                              << "frm1/C:Overflow" << resultTooLarge;
+    QTest::newRow("lower Считать., stored blanks") << "frm1" << none << "click:Go1" << "frm1/C1:NotANumber"
+                                                   << notANumber;
+    QTest::newRow("lower double-clicked, letter in B1") << "frm1" << QStringList{"C1=1", "B1=x"} << "double:Go1"
+                                                        << "frm1/B1:NotANumber" << notANumber;
+    QTest::newRow("lower, c1 squared too large") << "frm1" << QStringList{"C1=1E200", "B1=1"} << "click:Go1"
+                                                 << "frm1/A1:Overflow" << resultTooLarge;
+    QTest::newRow("lower, typed B1 too large") << "frm1" << QStringList{"C1=1", "B1=1E400"} << "click:Go1"
+                                               << "frm1/B1:Overflow" << typedTooLarge;
+}
+
+void FaultNoticeTest::shownAfterTheGesture()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, gesture);
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+
+    System system;
+    system.registry().show(window);
+    settle();
+    typeAll(window, inputs);
+    accessibilityEvents.clear();
+    QWidget* inUse = control(window, gesture.section(QLatin1Char(':'), 1));
+
+    perform(window, gesture);
+    QCOMPARE(system.lastFault(), fault);
+    QLabel* notice = shownNotice(window);
+    QVERIFY2(notice, "no notice on screen after the gesture");
+    QCOMPARE(notice->text(), text);
+    QCOMPARE(noticeProblem(fault, inUse), QString());
+    QVERIFY2(!notice->geometry().contains(QCursor::pos()), "the notice stands under the pointer");
+    QVERIFY2(notice->width() <= 320, qPrintable(QString::number(notice->width())));
+    if (QAccessible::isActive())  // a platform with an accessibility bridge (not offscreen)
+        QVERIFY(accessibilityEvents.contains(QStringLiteral("faultNotice:Alert")));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+    QCOMPARE(accessible->text(QAccessible::Name), text);
+
+    // Moving the pointer is no action: the notice stays where it is.
+    const QRect shownAt = notice->geometry();
+    movePointerAcross(testing::window(window));
+    QCOMPARE(shownNotice(window), notice);
+    QCOMPARE(notice->geometry(), shownAt);
+    QCOMPARE(notice->text(), text);
+
+    // A click on another control is: it goes.
+    click(control(window, neutralControl.value(window)));
+    QVERIFY2(!shownNotice(window), "the notice stayed after a click elsewhere");
+    QCOMPARE(system.lastFault(), fault);
+}
+
+// The actions that take a notice away, after "\" divided 1 by 0.
+void FaultNoticeTest::dismissed_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("a key pressed in a box") << "key";
+    QTest::newRow("a click in another window") << "other window";
+    QTest::newRow("a successful run of the window's handler") << "success";
+    QTest::newRow("the window hidden") << "hide";
+    QTest::newRow("the window minimised") << "minimise";
+    QTest::newRow("the window moved") << "move";
+    QTest::newRow("the window unloaded") << "unload";
+    QTest::newRow("the clock ticks: the notice stays") << "tick";
+}
+
+void FaultNoticeTest::dismissed()
+{
+    QFETCH(QString, action);
+    System system;
+    system.registry().show("Xfcbrb");
+    system.registry().show("Calc");
+    settle();
+    QCOMPARE(calcFault("1", "0", "cmdD"), QStringLiteral("Деление на ноль: второе число равно нулю"));
+    QPointer<QLabel> notice = shownNotice("Calc");
+    QWidget* calc = window("Calc");
+
+    if (action == QLatin1String("key")) {
+        QTest::keyClick(control("Calc", "A"), Qt::Key_Shift);
+    } else if (action == QLatin1String("other window")) {
+        click(control("Xfcbrb", "Label1"));
+    } else if (action == QLatin1String("success")) {
+        // Without a key or a click: the box written and the button clicked by the program.
+        qobject_cast<shell::TextBox*>(control("Calc", "B"))->write(QStringLiteral("4"));
+        control<QPushButton>("Calc", "cmdD")->click();
+        QCOMPARE(text("Calc", "C"), QStringLiteral("0.25"));
+    } else if (action == QLatin1String("hide")) {
+        system.registry().hide("Calc");
+    } else if (action == QLatin1String("minimise")) {
+        system.registry().minimise("Calc");
+    } else if (action == QLatin1String("move")) {
+        calc->move(calc->pos() + QPoint(20, 10));
+    } else if (action == QLatin1String("unload")) {
+        system.registry().unload("Calc");
+    } else if (action == QLatin1String("tick")) {
+        QTest::qWait(1200);
+    }
+    settle();
+    if (action == QLatin1String("tick")) {
+        QVERIFY(shownNotice("Calc"));
+        return;
+    }
+    QVERIFY2(notice.isNull() || !notice->isVisible(), "the notice stayed");
+}
+
+void FaultNoticeTest::staysFifteenSeconds()
+{
+    System system;
+    system.registry().show("Calc");
+    settle();
+    QVERIFY(!calcFault("x", "1", "cmdM").isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    QLabel* notice = shownNotice("Calc");
+    QTest::qWait(2000);
+    QVERIFY(notice->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, shell::FaultNotice::lifetimeMs + 2000));
+    QVERIFY2(clock.elapsed() >= shell::FaultNotice::lifetimeMs - 100, qPrintable(QString::number(clock.elapsed())));
+}
+
+// One notice per window: a second fault moves it to its own box.
+void FaultNoticeTest::secondFaultReplaces()
+{
+    System system;
+    system.registry().show("Calc");
+    settle();
+    calcFault("1", "0", "cmdD");
+    QCOMPARE(noticeProblem("Calc/C:DivisionByZero"), QString());
+    qobject_cast<shell::TextBox*>(control("Calc", "A"))->write(QStringLiteral("x"));
+    control<QPushButton>("Calc", "cmdM")->click();
+    settle();
+    QCOMPARE(system.lastFault(), QStringLiteral("Calc/A:NotANumber"));
+    QCOMPARE(noticeProblem(system.lastFault()), QString());
+    QCOMPARE(shownNotice("Calc")->text(), QStringLiteral("Здесь нужно число, например 2.5"));
+    QCOMPARE(window("Calc")->findChildren<QLabel*>(QStringLiteral("faultNotice")).size(), 1);
+}
+
+// A tooltip window of the form's own, shown without being activated: the
+// focus stays in the box the pupil was in, and the window stays active.
+void FaultNoticeTest::neverTakesTheFocus()
+{
+    System system;
+    system.registry().show("Calc");
+    settle();
+    QWidget* calc = window("Calc");
+    calc->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calc));
+    typeInto(control("Calc", "A"), "1");
+    typeInto(control("Calc", "B"), "0");
+    QWidget* box = control("Calc", "B");
+    box->setFocus();
+    QTest::keyClick(control("Calc", "cmdD"), Qt::Key_Return);  // the key reaches the button, the focus stays
+    settle();
+    QLabel* notice = shownNotice("Calc");
+    QVERIFY(notice);
+    QCOMPARE(notice->windowType(), Qt::ToolTip);
+    QCOMPARE(notice->parentWidget(), calc);
+    QVERIFY(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(QApplication::activeWindow(), calc);
+    QCOMPARE(QApplication::focusWidget(), box);
+}
+
+QTEST_MAIN(FaultNoticeTest)
+#include "tst_fault_notice.moc"
