@@ -10,4 +10,4 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                at-spi2-core dbus python3-pyatspi)
 
 # Building and checking the Debian package (scripts/check-package.sh).
-package_packages=(dpkg-dev debhelper lintian appstream desktop-file-utils)
+package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils)
