@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "clock/clock_window.h"
+#include "tools/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
@@ -83,7 +83,7 @@ QList<QPair<QString, Registry::Builder>> thirteenWindows()
         {QStringLiteral("Tipboard"), nullptr},
         {QStringLiteral("Help11"), nullptr},
         {QStringLiteral("Games"), nullptr},
-        {QStringLiteral("Xfcbrb"), builder<clockface::ClockWindow>()},
+        {QStringLiteral("Xfcbrb"), builder<tools::ClockWindow>()},
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include "shell/form.h"
 
-namespace clockface {
+namespace tools {
 
 // The clock: reads the time of day once when it loads, then counts one
 // second per tick of Timer1 in its three labels (hours, minutes, seconds).
@@ -22,4 +22,4 @@ private:
     QTimer* Timer1;
 };
 
-}  // namespace clockface
+}  // namespace tools

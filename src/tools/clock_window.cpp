@@ -1,4 +1,4 @@
-#include "clock/clock_window.h"
+#include "tools/clock_window.h"
 
 #include "shell/registry.h"
 
@@ -6,7 +6,7 @@
 
 using namespace numeric;
 
-namespace clockface {
+namespace tools {
 
 ClockWindow::ClockWindow(const shell::WindowDescription& description, const NumberLocale& locale)
     : Form(description, locale),
@@ -56,4 +56,4 @@ void ClockWindow::PadClockLabels()
             label->setCaption(QStringLiteral("0") + label->caption());
 }
 
-}  // namespace clockface
+}  // namespace tools
