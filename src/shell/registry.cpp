@@ -1,7 +1,6 @@
 #include "shell/registry.h"
 
 #include "shell/form.h"
-#include "shell/navigation.h"
 #include "shell/window_system.h"
 
 #include <QGuiApplication>
@@ -60,7 +59,6 @@ Form& Registry::reference(const QString& name)
     Form* form = window.build ? window.build(window.description, locale_)
                               : new Form(window.description, locale_);
     window.form = form;
-    bindNavigation(*form, *this);
     connect(form, &Form::closeRequested, this, [this, name] { unload(name); });
     connect(form, &Form::faultShown, this, [this, name](QWidget* control, numeric::FaultKind kind) {
         emit faultShown(name, control->objectName(), kind);

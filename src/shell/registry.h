@@ -21,8 +21,9 @@ class Form;
 class Registry : public QObject {
     Q_OBJECT
 public:
-    // Builds a window from its description; the plain Form where a window
-    // computes nothing.
+    // Builds a window from its description, bound to whatever the program
+    // ties to it; the plain Form when none is given. The registry raises the
+    // window's Load event once the builder is done.
     using Builder = std::function<Form*(const WindowDescription&, const numeric::NumberLocale&)>;
 
     static Registry& instance();

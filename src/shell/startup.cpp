@@ -5,6 +5,7 @@
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
 #include "shell/form.h"
+#include "shell/navigation.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
 #include "tools/area_windows.h"
@@ -60,30 +61,34 @@ void installQtTranslation()
         delete translator;
 }
 
+// Builds the window and binds its rows of the navigation table, before the
+// registry raises its Load event.
 template <class Window>
-Registry::Builder builder()
+Registry::Builder builder(Registry& registry)
 {
-    return [](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
-        return new Window(description, locale);
+    return [&registry](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
+        Form* form = new Window(description, locale);
+        bindNavigation(*form, registry);
+        return form;
     };
 }
 
-QList<QPair<QString, Registry::Builder>> thirteenWindows()
+QList<QPair<QString, Registry::Builder>> thirteenWindows(Registry& registry)
 {
     return {
-        {QStringLiteral("yfxfkj"), nullptr},
-        {QStringLiteral("Ukfdyfz"), nullptr},
-        {QStringLiteral("frm1"), builder<tools::PythagorasWindow>()},
-        {QStringLiteral("Ur"), builder<tools::QuadraticWindow>()},
-        {QStringLiteral("Calc"), builder<tools::CalculatorWindow>()},
-        {QStringLiteral("Form2"), nullptr},
-        {QStringLiteral("Form1"), builder<tools::TriangleWindow>()},
-        {QStringLiteral("Form3"), builder<tools::RectangleWindow>()},
-        {QStringLiteral("Form4"), builder<tools::TrapezoidWindow>()},
-        {QStringLiteral("Tipboard"), nullptr},
-        {QStringLiteral("Help11"), nullptr},
-        {QStringLiteral("Games"), nullptr},
-        {QStringLiteral("Xfcbrb"), builder<tools::ClockWindow>()},
+        {QStringLiteral("yfxfkj"), builder<Form>(registry)},
+        {QStringLiteral("Ukfdyfz"), builder<Form>(registry)},
+        {QStringLiteral("frm1"), builder<tools::PythagorasWindow>(registry)},
+        {QStringLiteral("Ur"), builder<tools::QuadraticWindow>(registry)},
+        {QStringLiteral("Calc"), builder<tools::CalculatorWindow>(registry)},
+        {QStringLiteral("Form2"), builder<Form>(registry)},
+        {QStringLiteral("Form1"), builder<tools::TriangleWindow>(registry)},
+        {QStringLiteral("Form3"), builder<tools::RectangleWindow>(registry)},
+        {QStringLiteral("Form4"), builder<tools::TrapezoidWindow>(registry)},
+        {QStringLiteral("Tipboard"), builder<Form>(registry)},
+        {QStringLiteral("Help11"), builder<Form>(registry)},
+        {QStringLiteral("Games"), builder<Form>(registry)},
+        {QStringLiteral("Xfcbrb"), builder<tools::ClockWindow>(registry)},
     };
 }
 
@@ -105,7 +110,7 @@ bool prepare()
     Registry& registry = Registry::instance();
     registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
     try {
-        registry.define(thirteenWindows());
+        registry.define(thirteenWindows(registry));
     } catch (const DescriptionError& error) {
         const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
         std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));
