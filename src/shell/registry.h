@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTime>
 
 #include <functional>
 
@@ -55,10 +54,6 @@ public:
     // minimised one counts as visible). Quits the application by default.
     void setEndOfSystem(std::function<void()> end) { endOfSystem_ = std::move(end); }
 
-    // Where the clock reads the time of day: the system's by default.
-    void setTimeOfDay(std::function<QTime()> source) { timeOfDay_ = std::move(source); }
-    QTime timeOfDay() const { return timeOfDay_ ? timeOfDay_() : QTime::currentTime(); }
-
 signals:
     void loadedWindow(const QString& name);
     void unloadedWindow(const QString& name);
@@ -79,7 +74,6 @@ private:
     QStringList order_;
     numeric::NumberLocale locale_{".", ","};
     std::function<void()> endOfSystem_;
-    std::function<QTime()> timeOfDay_;
     bool endCheckPending_ = false;
 };
 

@@ -63,17 +63,17 @@ void installQtTranslation()
 
 // Builds the window and binds its rows of the navigation table, before the
 // registry raises its Load event.
-template <class Window>
-Registry::Builder builder(Registry& registry)
+template <class Window, class... Extra>
+Registry::Builder builder(Registry& registry, Extra... extra)
 {
-    return [&registry](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
-        Form* form = new Window(description, locale);
+    return [&registry, extra...](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
+        Form* form = new Window(description, locale, extra...);
         bindNavigation(*form, registry);
         return form;
     };
 }
 
-QList<QPair<QString, Registry::Builder>> thirteenWindows(Registry& registry)
+QList<QPair<QString, Registry::Builder>> thirteenWindows(Registry& registry, const std::function<QTime()>& timeOfDay)
 {
     return {
         {QStringLiteral("yfxfkj"), builder<Form>(registry)},
@@ -88,13 +88,13 @@ QList<QPair<QString, Registry::Builder>> thirteenWindows(Registry& registry)
         {QStringLiteral("Tipboard"), builder<Form>(registry)},
         {QStringLiteral("Help11"), builder<Form>(registry)},
         {QStringLiteral("Games"), builder<Form>(registry)},
-        {QStringLiteral("Xfcbrb"), builder<tools::ClockWindow>(registry)},
+        {QStringLiteral("Xfcbrb"), builder<tools::ClockWindow>(registry, timeOfDay)},
     };
 }
 
 }  // namespace
 
-bool prepare()
+bool prepare(std::function<QTime()> timeOfDay)
 {
     initialiseResources();
     // Qt sets the C locale from the environment; the number conversions do
@@ -110,7 +110,7 @@ bool prepare()
     Registry& registry = Registry::instance();
     registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
     try {
-        registry.define(thirteenWindows(registry));
+        registry.define(thirteenWindows(registry, timeOfDay ? timeOfDay : &QTime::currentTime));
     } catch (const DescriptionError& error) {
         const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
         std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));

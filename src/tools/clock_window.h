@@ -2,14 +2,20 @@
 
 #include "shell/form.h"
 
+#include <QTime>
+
+#include <functional>
+
 namespace tools {
 
-// The clock: reads the time of day once when it loads, then counts one
-// second per tick of Timer1 in its three labels (hours, minutes, seconds).
+// The clock: reads the time of day from `timeOfDay` once when it loads,
+// then counts one second per tick of Timer1 in its three labels (hours,
+// minutes, seconds).
 class ClockWindow : public shell::Form {
     Q_OBJECT
 public:
-    ClockWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
+    ClockWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale,
+                std::function<QTime()> timeOfDay);
 
 private:
     void Form_Load();
@@ -20,6 +26,7 @@ private:
     shell::Label* Label2;  // minutes
     shell::Label* Label3;  // hours
     QTimer* Timer1;
+    std::function<QTime()> timeOfDay_;
 };
 
 }  // namespace tools

@@ -22,9 +22,19 @@ void settle()
     }
 }
 
+namespace {
+// Where the clock of every run reads the time of day; empty: the system's.
+std::function<QTime()>& timeSource()
+{
+    static std::function<QTime()> source;
+    return source;
+}
+}  // namespace
+
 System::System(const numeric::NumberLocale& locale)
 {
-    static const bool prepared = shell::prepare();
+    static const bool prepared
+        = shell::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
     Q_ASSERT(prepared);
     shell::Registry& registry = shell::Registry::instance();
     registry.unloadAll();
@@ -46,7 +56,7 @@ System::~System()
     registry.unloadAll();
     settle();
     registry.setEndOfSystem(nullptr);
-    registry.setTimeOfDay(nullptr);
+    timeSource() = nullptr;
     registry.setNumberLocale(savedLocale_);
 }
 
@@ -58,12 +68,12 @@ void System::start()
 
 void System::setTimeOfDay(QTime time)
 {
-    registry().setTimeOfDay([time] { return time; });
+    timeSource() = [time] { return time; };
 }
 
 void System::setTimeOfDay(std::function<QTime()> source)
 {
-    registry().setTimeOfDay(std::move(source));
+    timeSource() = std::move(source);
 }
 
 QList<QWidget*> windows(const QString& name)

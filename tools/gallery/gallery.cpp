@@ -263,11 +263,10 @@ int main(int argc, char* argv[])
 
     // A steady caret, so that a picture does not depend on when it is taken.
     QApplication::setCursorFlashTime(0);
-    if (!shell::prepare())
+    // The same pictures whatever the machine's clock and locale.
+    if (!shell::prepare([] { return QTime(9, 5, 7); }))
         return 1;
-    // The same pictures whatever the machine's locale and clock.
     registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
-    registry().setTimeOfDay([] { return QTime(9, 5, 7); });
     registry().setEndOfSystem([] {});
 
     bool ok = true;
