@@ -3,6 +3,8 @@
 #include "shell/form.h"
 #include "shell/registry.h"
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -43,6 +45,26 @@ const std::vector<NavigationRow>& navigationTable()
         {25, "Games", "Label2", "Label2_Click", {{Hide, "Games"}}},
     };
     return rows;
+}
+
+void checkNavigation(const Registry& registry)
+{
+    for (const auto& row : navigationTable()) {
+        const QString user = QStringLiteral("the navigation row %1/%2").arg(QLatin1String(row.window), QLatin1String(row.handler));
+        QStringList windows{QLatin1String(row.window)};
+        for (const auto& action : row.actions)
+            windows << QLatin1String(action.window);
+        for (const QString& window : windows)
+            if (!registry.defines(window))
+                throw DescriptionError(QStringLiteral(":/windows/%1.json").arg(window),
+                                       QStringLiteral("not a window of the program; %1 names it").arg(user));
+        const auto& controls = registry.description(QLatin1String(row.window)).controls;
+        const bool label = std::any_of(controls.begin(), controls.end(), [&](const ControlDescription& control) {
+            return control.name == QLatin1String(row.control) && control.kind == ControlKind::Label;
+        });
+        requireControl(registry.description(QLatin1String(row.window)),
+                       {row.control, label ? ControlKind::Label : ControlKind::Button}, user);
+    }
 }
 
 void perform(const NavigationRow& row, Registry& registry)

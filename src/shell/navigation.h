@@ -28,6 +28,10 @@ struct NavigationRow {
 
 const std::vector<NavigationRow>& navigationTable();
 
+// Throws DescriptionError unless every window a row names is defined and
+// the control it binds is a button or a label of that window.
+void checkNavigation(const Registry& registry);
+
 // Binds the rows of this window to its controls' Click events.
 void bindNavigation(Form& form, Registry& registry);
 

@@ -6,7 +6,38 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace shell {
+
+namespace {
+const char* kindName(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Button: return "button";
+    case ControlKind::TextBox: return "textbox";
+    case ControlKind::Label: return "label";
+    case ControlKind::Timer: return "timer";
+    case ControlKind::Image: return "image";
+    }
+    return "?";
+}
+}  // namespace
+
+void requireControl(const WindowDescription& description, ControlUse use, const QString& user)
+{
+    const QString name = QLatin1String(use.name);
+    const auto found = std::find_if(description.controls.begin(), description.controls.end(),
+                                    [&](const ControlDescription& control) { return control.name == name; });
+    const QString file = QStringLiteral(":/windows/%1.json").arg(description.name);
+    if (found == description.controls.end())
+        throw DescriptionError(file, QStringLiteral("control %1: missing; %2 uses it as a %3")
+                                         .arg(name, user, QLatin1String(kindName(use.kind))));
+    if (found->kind != use.kind)
+        throw DescriptionError(file, QStringLiteral("control %1: a %2; %3 uses it as a %4")
+                                         .arg(name, QLatin1String(kindName(found->kind)), user,
+                                              QLatin1String(kindName(use.kind))));
+}
 
 Registry& Registry::instance()
 {
@@ -14,15 +45,20 @@ Registry& Registry::instance()
     return registry;
 }
 
-void Registry::define(const QList<QPair<QString, Builder>>& windows)
+void Registry::define(const QList<Definition>& windows, const DescriptionReader& read)
 {
-    unloadAll();
-    entries_.clear();
-    order_.clear();
-    for (const auto& [name, build] : windows) {
-        entries_.insert(name, Entry{loadDescription(name), build, nullptr});
-        order_.append(name);
+    QHash<QString, Entry> entries;
+    QStringList order;
+    for (const auto& window : windows) {
+        WindowDescription description = read(window.name);
+        for (const ControlUse& use : window.controls)
+            requireControl(description, use, QStringLiteral("the window's code"));
+        entries.insert(window.name, Entry{std::move(description), window.build, nullptr});
+        order.append(window.name);
     }
+    unloadAll();
+    entries_ = std::move(entries);
+    order_ = std::move(order);
 }
 
 Registry::Entry& Registry::entry(const QString& name)

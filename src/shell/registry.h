@@ -17,6 +17,11 @@ namespace shell {
 
 class Form;
 
+// Throws DescriptionError, naming the window's file and the control, unless
+// the description holds a control of that name and kind. `user` says what
+// uses it: "the window's code" or a navigation row's handler.
+void requireControl(const WindowDescription& description, ControlUse use, const QString& user);
+
 class Registry : public QObject {
     Q_OBJECT
 public:
@@ -25,12 +30,24 @@ public:
     // window's Load event once the builder is done.
     using Builder = std::function<Form*(const WindowDescription&, const numeric::NumberLocale&)>;
 
+    // One window of the set: its name, how it is built and the controls its
+    // code uses.
+    struct Definition {
+        QString name;
+        Builder build;
+        std::vector<ControlUse> controls;
+    };
+    using DescriptionReader = std::function<WindowDescription(const QString& name)>;
+
     static Registry& instance();
 
-    // Defines the set of windows. Reads every description, so that a broken
-    // one is found at start-up; throws DescriptionError.
-    void define(const QList<QPair<QString, Builder>>& windows);
+    // Defines the set of windows. Reads every description and checks that
+    // it holds the controls its window's code uses, so that a broken one is
+    // found at start-up; throws DescriptionError, and then keeps the set it
+    // had.
+    void define(const QList<Definition>& windows, const DescriptionReader& read = loadDescription);
     QStringList names() const { return order_; }
+    bool defines(const QString& name) const { return entries_.contains(name); }
     const WindowDescription& description(const QString& name) const;
 
     void setNumberLocale(const numeric::NumberLocale& locale) { locale_ = locale; }

@@ -73,26 +73,43 @@ Registry::Builder builder(Registry& registry, Extra... extra)
     };
 }
 
-QList<QPair<QString, Registry::Builder>> thirteenWindows(Registry& registry, const std::function<QTime()>& timeOfDay)
+// A window whose class computes, under the name the class gives.
+template <class Window, class... Extra>
+Registry::Definition window(Registry& registry, Extra... extra)
 {
-    return {
-        {QStringLiteral("yfxfkj"), builder<Form>(registry)},
-        {QStringLiteral("Ukfdyfz"), builder<Form>(registry)},
-        {QStringLiteral("frm1"), builder<tools::PythagorasWindow>(registry)},
-        {QStringLiteral("Ur"), builder<tools::QuadraticWindow>(registry)},
-        {QStringLiteral("Calc"), builder<tools::CalculatorWindow>(registry)},
-        {QStringLiteral("Form2"), builder<Form>(registry)},
-        {QStringLiteral("Form1"), builder<tools::TriangleWindow>(registry)},
-        {QStringLiteral("Form3"), builder<tools::RectangleWindow>(registry)},
-        {QStringLiteral("Form4"), builder<tools::TrapezoidWindow>(registry)},
-        {QStringLiteral("Tipboard"), builder<Form>(registry)},
-        {QStringLiteral("Help11"), builder<Form>(registry)},
-        {QStringLiteral("Games"), builder<Form>(registry)},
-        {QStringLiteral("Xfcbrb"), builder<tools::ClockWindow>(registry, timeOfDay)},
-    };
+    return {QLatin1String(Window::registryName), builder<Window>(registry, extra...),
+            {std::begin(Window::controlsUsed), std::end(Window::controlsUsed)}};
+}
+
+// A window that only shows its controls and moves between windows.
+Registry::Definition plain(const char* name, Registry& registry)
+{
+    return {QLatin1String(name), builder<Form>(registry), {}};
 }
 
 }  // namespace
+
+// The thirteen windows of the program, in the order of the registry.
+void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const Registry::DescriptionReader& read)
+{
+    registry.define({
+                        plain("yfxfkj", registry),                          // the start prompt
+                        plain("Ukfdyfz", registry),                         // the main page
+                        window<tools::PythagorasWindow>(registry),          // frm1
+                        window<tools::QuadraticWindow>(registry),           // Ur
+                        window<tools::CalculatorWindow>(registry),          // Calc
+                        plain("Form2", registry),                           // the figure chooser
+                        window<tools::TriangleWindow>(registry),            // Form1
+                        window<tools::RectangleWindow>(registry),           // Form3
+                        window<tools::TrapezoidWindow>(registry),           // Form4
+                        plain("Tipboard", registry),                        // the help hub
+                        plain("Help11", registry),                          // the quadratic equation help
+                        plain("Games", registry),                           // the farewell
+                        window<tools::ClockWindow>(registry, timeOfDay),    // Xfcbrb
+                    },
+                    read);
+    checkNavigation(registry);
+}
 
 bool prepare(std::function<QTime()> timeOfDay)
 {
@@ -110,7 +127,7 @@ bool prepare(std::function<QTime()> timeOfDay)
     Registry& registry = Registry::instance();
     registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
     try {
-        registry.define(thirteenWindows(registry, timeOfDay ? timeOfDay : &QTime::currentTime));
+        compose(registry, timeOfDay ? timeOfDay : &QTime::currentTime);
     } catch (const DescriptionError& error) {
         const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
         std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));

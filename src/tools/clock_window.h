@@ -14,6 +14,14 @@ namespace tools {
 class ClockWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "Xfcbrb";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"Label1", shell::ControlKind::Label},
+        {"Label2", shell::ControlKind::Label},
+        {"Label3", shell::ControlKind::Label},
+        {"Timer1", shell::ControlKind::Timer},
+    };
+
     ClockWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale,
                 std::function<QTime()> timeOfDay);
 
