@@ -16,8 +16,8 @@
 //   build-after-cycles NAME  as build, after M unload/reload cycles of it
 //   floor-build / floor-show  the floor's window built by hand, and shown
 #include "baseline/baseline_window.h"
-#include "bench_events.h"
 #include "bench_stats.h"
+#include "drive.h"
 
 #include "shell/description.h"
 #include "shell/form.h"
@@ -31,7 +31,7 @@
 #include <cstring>
 
 using bench::argument;
-using bench::settle;
+using drive::settle;
 using bench::nowMicroseconds;
 
 namespace {

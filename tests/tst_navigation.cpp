@@ -48,8 +48,6 @@ class NavigationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
-
     void rows_data();
     void rows();
     void everyRowIsBound();

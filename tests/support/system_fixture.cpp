@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QWindow>
@@ -13,14 +12,6 @@
 #include <algorithm>
 
 namespace testing {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 namespace {
 // Where the clock of every run reads the time of day; empty: the system's.
@@ -36,6 +27,7 @@ System::System(const numeric::NumberLocale& locale)
     static const bool prepared
         = shell::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
     Q_ASSERT(prepared);
+    drive::showTooltipsAtOnce();
     shell::Registry& registry = shell::Registry::instance();
     registry.unloadAll();
     settle();
@@ -123,31 +115,17 @@ QStringList texts(const QString& windowName, const QStringList& controlNames)
     return all;
 }
 
-namespace {
-QWindow* handleOf(QWidget* widget, QPoint& pos)
-{
-    if (pos == QPoint(-1, -1))
-        pos = widget->rect().center();
-    pos = widget->mapTo(widget->window(), pos);
-    QWidget* top = widget->window();
-    top->winId();  // makes sure there is a native window to send through
-    return top->windowHandle();
-}
-}  // namespace
-
 void click(QWidget* widget, QPoint pos)
 {
     QVERIFY2(widget, "no such control");
-    QWindow* handle = handleOf(widget, pos);
-    QTest::mouseClick(handle, Qt::LeftButton, {}, pos);
+    drive::click(*widget, pos);
     settle();
 }
 
 void doubleClick(QWidget* widget, QPoint pos)
 {
     QVERIFY2(widget, "no such control");
-    QWindow* handle = handleOf(widget, pos);
-    QTest::mouseDClick(handle, Qt::LeftButton, {}, pos);
+    drive::doubleClick(*widget, pos);
     settle();
 }
 
@@ -169,23 +147,7 @@ void closeByCloseBox(const QString& windowName)
 void typeInto(QWidget* box, const QString& text)
 {
     QVERIFY2(box, "no such box");
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    // QTest types Latin-1 only; other characters go as the key events an
-    // input method would send.
-    for (const QChar character : text) {
-        if (character.unicode() < 0x80) {
-            QTest::keyClick(box, character.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(box, &press);
-        QCoreApplication::sendEvent(box, &release);
-    }
-    settle();
+    drive::typeInto(*box, text);
 }
 
 void typeAll(const QString& windowName, const QStringList& inputs)
