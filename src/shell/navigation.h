@@ -19,7 +19,6 @@ struct WindowAction {
 };
 
 struct NavigationRow {
-    int row;
     const char* window;
     const char* control;   // a command button, or a label
     const char* handler;   // its event handler's name
