@@ -1,4 +1,4 @@
-// The registry of the thirteen windows, the one piece of shared state: each
+// The registry of the program's windows, the one piece of shared state: each
 // window by name, its description, whether it is loaded, and the window
 // operations Show, Hide, Minimise, Set caption and Unload.
 #pragma once
