@@ -436,6 +436,13 @@ void DescriptionsTest::lacksWhatTheProgramUses()
             QVERIFY2(error.fault.contains(word), qPrintable(error.fault));
     }
     QCOMPARE(system.registry().names(), thirteen);
+    const auto controlsOf = [](const shell::WindowDescription& description) {
+        QStringList all;
+        for (const auto& c : description.controls)
+            all << QStringLiteral("%1:%2").arg(c.name).arg(int(c.kind));
+        return all;
+    };
+    QCOMPARE(controlsOf(system.registry().description(window)), controlsOf(shell::loadDescription(window)));
     system.start();
     clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
     QVERIFY(isVisible(QStringLiteral("Ukfdyfz")));

@@ -48,7 +48,7 @@ const std::vector<NavigationRow>& navigationTable()
     return rows;
 }
 
-void checkNavigation(const Registry& registry)
+void checkNavigation(const std::function<const WindowDescription*(const QString& window)>& described)
 {
     for (const auto& row : navigationTable()) {
         const QString user = QStringLiteral("the navigation row %1/%2").arg(QLatin1String(row.window), QLatin1String(row.handler));
@@ -56,14 +56,15 @@ void checkNavigation(const Registry& registry)
         for (const auto& action : row.actions)
             windows << QLatin1String(action.window);
         for (const QString& window : windows)
-            if (!registry.defines(window))
+            if (!described(window))
                 throw DescriptionError(QStringLiteral(":/windows/%1.json").arg(window),
                                        QStringLiteral("not a window of the program; %1 names it").arg(user));
-        const auto& controls = registry.description(QLatin1String(row.window)).controls;
+        const WindowDescription& description = *described(QLatin1String(row.window));
+        const auto& controls = description.controls;
         const bool label = std::any_of(controls.begin(), controls.end(), [&](const ControlDescription& control) {
             return control.name == QLatin1String(row.control) && control.kind == ControlKind::Label;
         });
-        requireControl(registry.description(QLatin1String(row.window)),
+        requireControl(description,
                        {row.control, label ? ControlKind::Label : ControlKind::Button}, user);
     }
 }

@@ -45,7 +45,7 @@ Registry& Registry::instance()
     return registry;
 }
 
-void Registry::define(const QList<Definition>& windows, const DescriptionReader& read)
+void Registry::define(const QList<Definition>& windows, const DescriptionReader& read, const SetCheck& check)
 {
     QHash<QString, Entry> entries;
     QStringList order;
@@ -56,6 +56,11 @@ void Registry::define(const QList<Definition>& windows, const DescriptionReader&
         entries.insert(window.name, Entry{std::move(description), window.build, nullptr});
         order.append(window.name);
     }
+    if (check)
+        check([&entries](const QString& name) -> const WindowDescription* {
+            const auto it = entries.constFind(name);
+            return it == entries.cend() ? nullptr : &it->description;
+        });
     unloadAll();
     entries_ = std::move(entries);
     order_ = std::move(order);

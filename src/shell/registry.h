@@ -38,16 +38,20 @@ public:
         std::vector<ControlUse> controls;
     };
     using DescriptionReader = std::function<WindowDescription(const QString& name)>;
+    // A window's description by name, null when the set has no such window.
+    using DescriptionOf = std::function<const WindowDescription*(const QString& name)>;
+    // A check of the whole set; throws DescriptionError.
+    using SetCheck = std::function<void(const DescriptionOf& described)>;
 
     static Registry& instance();
 
     // Defines the set of windows. Reads every description and checks that
-    // it holds the controls its window's code uses, so that a broken one is
-    // found at start-up; throws DescriptionError, and then keeps the set it
-    // had.
-    void define(const QList<Definition>& windows, const DescriptionReader& read = loadDescription);
+    // it holds the controls its window's code uses, then runs `check` on the
+    // whole set, so that a broken one is found at start-up; throws
+    // DescriptionError, and then keeps the set it had.
+    void define(const QList<Definition>& windows, const DescriptionReader& read = loadDescription,
+                const SetCheck& check = {});
     QStringList names() const { return order_; }
-    bool defines(const QString& name) const { return entries_.contains(name); }
     const WindowDescription& description(const QString& name) const;
 
     void setNumberLocale(const numeric::NumberLocale& locale) { locale_ = locale; }

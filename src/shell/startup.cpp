@@ -107,8 +107,7 @@ void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const 
                         plain("Games", registry),                           // the farewell
                         window<tools::ClockWindow>(registry, timeOfDay),    // Xfcbrb
                     },
-                    read);
-    checkNavigation(registry);
+                    read, checkNavigation);
 }
 
 bool prepare(std::function<QTime()> timeOfDay)
