@@ -51,21 +51,24 @@ const std::vector<NavigationRow>& navigationTable()
 void checkNavigation(const std::function<const WindowDescription*(const QString& window)>& described)
 {
     for (const auto& row : navigationTable()) {
-        const QString user = QStringLiteral("the navigation row %1/%2").arg(QLatin1String(row.window), QLatin1String(row.handler));
-        QStringList windows{QLatin1String(row.window)};
+        // Only a failure spells out who uses the control.
+        const auto user = [&row] {
+            return QStringLiteral("the navigation row %1/%2").arg(QLatin1String(row.window), QLatin1String(row.handler));
+        };
+        std::vector<const char*> windows{row.window};
         for (const auto& action : row.actions)
-            windows << QLatin1String(action.window);
-        for (const QString& window : windows)
-            if (!described(window))
-                throw DescriptionError(QStringLiteral(":/windows/%1.json").arg(window),
-                                       QStringLiteral("not a window of the program; %1 names it").arg(user));
+            windows.push_back(action.window);
+        for (const char* window : windows)
+            if (!described(QLatin1String(window)))
+                throw DescriptionError(QStringLiteral(":/windows/%1.json").arg(QLatin1String(window)),
+                                       QStringLiteral("not a window of the program; %1 names it").arg(user()));
         const WindowDescription& description = *described(QLatin1String(row.window));
         const auto& controls = description.controls;
-        const bool label = std::any_of(controls.begin(), controls.end(), [&](const ControlDescription& control) {
-            return control.name == QLatin1String(row.control) && control.kind == ControlKind::Label;
+        const auto found = std::find_if(controls.begin(), controls.end(), [&](const ControlDescription& control) {
+            return control.name == QLatin1String(row.control);
         });
-        requireControl(description,
-                       {row.control, label ? ControlKind::Label : ControlKind::Button}, user);
+        if (found == controls.end() || (found->kind != ControlKind::Button && found->kind != ControlKind::Label))
+            requireControl(description, {row.control, ControlKind::Button}, user());
     }
 }
 

@@ -26,15 +26,15 @@ const char* kindName(ControlKind kind)
 
 void requireControl(const WindowDescription& description, ControlUse use, const QString& user)
 {
-    const QString name = QLatin1String(use.name);
+    const QLatin1String name(use.name);
     const auto found = std::find_if(description.controls.begin(), description.controls.end(),
                                     [&](const ControlDescription& control) { return control.name == name; });
-    const QString file = QStringLiteral(":/windows/%1.json").arg(description.name);
+    const auto file = [&] { return QStringLiteral(":/windows/%1.json").arg(description.name); };
     if (found == description.controls.end())
-        throw DescriptionError(file, QStringLiteral("control %1: missing; %2 uses it as a %3")
+        throw DescriptionError(file(), QStringLiteral("control %1: missing; %2 uses it as a %3")
                                          .arg(name, user, QLatin1String(kindName(use.kind))));
     if (found->kind != use.kind)
-        throw DescriptionError(file, QStringLiteral("control %1: a %2; %3 uses it as a %4")
+        throw DescriptionError(file(), QStringLiteral("control %1: a %2; %3 uses it as a %4")
                                          .arg(name, QLatin1String(kindName(found->kind)), user,
                                               QLatin1String(kindName(use.kind))));
 }
