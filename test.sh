@@ -18,6 +18,14 @@ scripts/ensure-packages.sh "${build_packages[@]}" "${test_packages[@]}"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# A desktop session gives every program a private runtime folder; without one
+# Qt warns at every test's start, and LeakSanitizer's scan at exit was seen to
+# crash on that path.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 
 echo "== configuring and building into build/"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

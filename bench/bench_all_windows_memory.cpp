@@ -3,6 +3,8 @@
 // shows the other twelve windows, lets them all paint for a second, and
 // prints VmHWM from /proc/self/status, in kB:
 //   peak-rss start-prompt   once the start prompt is painted
+//   peak-rss after NAME     once that window, shown after the others before
+//                           it, is painted too (what each one adds)
 //   peak-rss all-windows    once all thirteen are painted
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -46,8 +48,12 @@ int main(int argc, char* argv[])
     processEventsFor(500);
     std::printf("peak-rss start-prompt %ld %ld %ld kB\n", peakResidentKilobytes(), peakResidentKilobytes(),
                 peakResidentKilobytes());
-    for (const QString& name : registry.names())
+    for (const QString& name : registry.names()) {
         registry.show(name);
+        processEventsFor(100);
+        const long now = peakResidentKilobytes();
+        std::printf("peak-rss after-%s %ld %ld %ld kB\n", qPrintable(name), now, now, now);
+    }
     processEventsFor(1000);
     const long peak = peakResidentKilobytes();
     std::printf("peak-rss all-windows %ld %ld %ld kB\n", peak, peak, peak);

@@ -1,6 +1,7 @@
 // Building windows from their stored descriptions, under a real X server.
 //
 //   bench_windows [--samples N] [--cycles M]
+//   bench_windows --after-start 1
 //
 // Prints, in milliseconds:
 //   descriptions-cold  reading and checking all thirteen descriptions once,
@@ -15,6 +16,10 @@
 //                      created and mapped too)
 //   build-after-cycles NAME  as build, after M unload/reload cycles of it
 //   floor-build / floor-show  the floor's window built by hand, and shown
+//   build-after-start NAME  with --after-start: the program starts as main()
+//                      does (shell::start(), the prompt painted and what start-up
+//                      readies after its first frame done), then each other
+//                      window's first build in the process, as a user meets it
 #include "baseline/baseline_window.h"
 #include "bench_stats.h"
 #include "drive.h"
@@ -72,6 +77,23 @@ Timing showUnloaded(shell::Registry& registry, const QString& name)
     return {(loaded - start) / 1000.0, (shown - start) / 1000.0};
 }
 
+int firstBuildsAfterStart()
+{
+    if (!shell::start())
+        return 1;
+    // The prompt's first frame, and what start-up does after it.
+    const double until = nowMicroseconds() + 300'000;
+    while (nowMicroseconds() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    shell::Registry& registry = shell::Registry::instance();
+    registry.setEndOfSystem([] {});
+    registry.unload(QStringLiteral("yfxfkj"));
+    settle();
+    for (const QString& name : kWindowNames.mid(1))
+        bench::print("build-after-start", name.toStdString(), showUnloaded(registry, name).build, "ms");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -79,6 +101,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const int samples = argument(argc, argv, "--samples", 50);
     const int cycles = argument(argc, argv, "--cycles", 1000);
+    if (argument(argc, argv, "--after-start", 0))
+        return firstBuildsAfterStart();
 
     Q_INIT_RESOURCE(schoolmath);
     bench::print("descriptions-cold", "all13", readAllDescriptions(), "ms");

@@ -6,12 +6,22 @@
 #
 #   bench/run.sh                full run (about three minutes)
 #   BENCH_QUICK=1 bench/run.sh  fewer repetitions, a 5 s idle window
+#   BENCH_ONLY=outside bench/run.sh   only start-up as seen from outside
+#   BENCH_SESSION_BUS=0 bench/run.sh  without a D-Bus session bus
 #
 # Raw output of every program is kept in build-bench/bench-results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils
+scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils libx11-dev libxdamage-dev dbus-daemon
+
+# A desktop session has a D-Bus session bus. Without one, every start of a Qt
+# program has dbus-launch start a bus first (several milliseconds, the
+# program and the floor alike, and a bus left running for each X server).
+# BENCH_SESSION_BUS=0 measures without one.
+if [ "${BENCH_SESSION_BUS:-1}" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
 
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
     startup_runs=8 memory_runs=2 idle_runs=1 idle_seconds=5 cold_runs=3
@@ -26,9 +36,10 @@ echo "== building Release into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON \
     -DSCHOOLMATH_FIRST_PAINT_PROBE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target schoolmath schoolmath_baseline bench_windows bench_handlers \
-    bench_numeric bench_all_windows_memory >/dev/null
+    bench_numeric bench_all_windows_memory first_frame >/dev/null
 program=$build/schoolmath
 floor=$build/bench/schoolmath_baseline
+first_frame=$build/bench/first_frame
 results=$build/bench-results
 rm -rf "$results"
 mkdir -p "$results"
@@ -51,8 +62,9 @@ export DISPLAY=:$(cat "$display_file")
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime_dir
 unset SCHOOLMATH_EXIT_AFTER_FIRST_PAINT
 
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && bus="a D-Bus session bus" || bus="no D-Bus session bus"
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), \
-$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); $bus; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- helpers
 
@@ -91,6 +103,74 @@ header()
     row "figure" "schoolmath min/med/max" "floor min/med/max" "ratio min/med/max" "target" ""
 }
 
+# ---- start-up seen from outside: the X server's view
+
+# first_frame forks and execs the program as a user would start it, with no
+# hook; it times the window's map and its first frame with content.
+outside_row()  # label column-of-first_frame's-line target [first second]: columns of two programs and their ratio
+{
+    local a=$results/outside-${4:-ours} b=$results/outside-${5:-floor} s f r
+    s=$(awk -v c="$2" '{ print $c }' "$a" | stats)
+    f=$(awk -v c="$2" '{ print $c }' "$b" | stats)
+    r=$(paste "$a" "$b" | awk -v c="$2" -v n="$(head -1 "$a" | wc -w)" '{ if ($(c + n) > 0) printf "%.6g\n", $c / $(c + n) }' | stats)
+    if [ -n "$3" ]; then
+        row "$1" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "$(fmt <<<"$r")" "<= $3x" "$(holds "$(median <<<"$r")" "<=" "$3")"
+    else
+        row "$1" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "$(fmt <<<"$r")" "" ""
+    fi
+}
+
+outside()
+{
+    local i k which
+    local -a kinds=(ours floor fonts) command
+    echo "== start-up from outside: $startup_runs rounds of schoolmath, the floor and the floor in the prompt's fonts, in turn (2 warm-up rounds discarded)"
+    launch()  # kind -> one line of first_frame
+    {
+        case $1 in
+            ours) "$first_frame" --title Form5 -- "$program" ;;
+            floor) "$first_frame" --title Baseline -- "$floor" ;;
+            fonts) "$first_frame" --title Baseline -- "$floor" --prompt-fonts ;;
+        esac 2>>"$results/stderr.txt"
+    }
+    for _ in 1 2; do for which in "${kinds[@]}"; do launch "$which" >/dev/null; done; done
+    for which in "${kinds[@]}"; do : >"$results/outside-$which"; done
+    for i in $(seq "$startup_runs"); do
+        for k in 0 1 2; do
+            which=${kinds[$(((i + k) % 3))]}
+            launch "$which" >>"$results/outside-$which"
+        done
+    done
+}
+
+outside_table()
+{
+    header "start-up from outside, as the X server sees it ($startup_runs rounds)"
+    outside_row "fork to window mapped, ms" 2 ""
+    outside_row "fork to first frame, ms" 4 1.05
+    outside_row "  first frame after the map, ms" 6 ""
+    outside_row "peak RSS at the first frame, kB" 8 ""
+    outside_row "peak RSS 0.3 s later, kB" 10 ""
+    local complete total
+    complete=$(awk '$14 == "yes"' "$results/outside-ours" | wc -l)
+    total=$(wc -l <"$results/outside-ours")
+    row "  first frame is the finished window" "$complete of $total" \
+        "$(awk '$14 == "yes"' "$results/outside-floor" | wc -l) of $(wc -l <"$results/outside-floor")" "" "all" \
+        "$([ "$complete" = "$total" ] && echo holds || echo MISSED)"
+    echo "floor in the prompt's fonts       (its figures, the floor's and their ratio; then schoolmath against it)"
+    outside_row "  fork to first frame, ms" 4 "" fonts floor
+    outside_row "  peak RSS at the first frame, kB" 8 "" fonts floor
+    outside_row "  schoolmath: first frame, ms" 4 "" ours fonts
+}
+
+if [ "${BENCH_ONLY:-}" = outside ]; then
+    outside
+    outside_table
+    echo
+    echo "Verdicts use the median. Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg). Raw output: $results/"
+    exit 0
+fi
+
 # ---- start-up and peak memory right after it
 
 echo "== start-up: $startup_runs runs each, alternating (2 warm-up runs discarded)"
@@ -108,6 +188,8 @@ for i in $(seq "$startup_runs"); do
         echo "$line" | awk '{ print $7 }' >>"$results/cpu-$which"
     done
 done
+
+outside
 
 # ---- peak memory after opening every window once
 
@@ -177,6 +259,9 @@ echo "== window builds: $cold_runs processes for first builds; $build_samples bu
 for _ in $(seq "$cold_runs"); do
     "$build/bench/bench_windows" --samples 0 --cycles 0 2>>"$results/stderr.txt"
 done >"$results/windows-cold.txt"
+for _ in $(seq "$cold_runs"); do
+    "$build/bench/bench_windows" --after-start 1 2>>"$results/stderr.txt"
+done >"$results/windows-after-start.txt"
 "$build/bench/bench_windows" --samples "$build_samples" --cycles "$build_cycles" \
     >"$results/windows.txt" 2>>"$results/stderr.txt"
 echo "== handlers: $handler_calls calls each"
@@ -205,6 +290,8 @@ row "  same from utime+stime ticks" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "" "" ""
 s=$(stats <"$results/wakeups-ours"); f=$(stats <"$results/wakeups-floor")
 row "  context switches per second" "$(fmt <<<"$s")" "$(fmt <<<"$f")" "" "" ""
 
+outside_table
+
 header "window builds, ms: Show on the unloaded window until its Load ran"
 floor_build=$(figure "$results/windows.txt" floor-build Baseline)
 floor_show=$(figure "$results/windows.txt" floor-show Baseline)
@@ -212,7 +299,14 @@ for name in yfxfkj Ukfdyfz frm1 Ur Calc Form2 Form1 Form3 Form4 Tipboard Help11 
     cold=$(awk -v n="$name" '$1 == "build-cold" && $2 == n { print $3 }' "$results/windows-cold.txt" | stats)
     warm=$(figure "$results/windows.txt" build "$name")
     after=$(figure "$results/windows.txt" build-after-cycles "$name")
-    row "$name first build in process" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
+    # The prompt is only ever built first; the others are met after start-up.
+    if [ "$name" = yfxfkj ]; then
+        row "$name first build in process" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
+    else
+        row "$name first build, prepare() only" "$(fmt <<<"$cold")" "" "" "" ""
+        cold=$(awk -v n="$name" '$1 == "build-after-start" && $2 == n { print $3 }' "$results/windows-after-start.txt" | stats)
+        row "  first build after start-up" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
+    fi
     row "$name build" "$(fmt <<<"$warm")" "$(fmt <<<"$floor_build")" \
         "$(awk -v a="$(median <<<"$warm")" -v b="$(median <<<"$floor_build")" 'BEGIN { printf "%.3g (medians)", a / b }')" \
         "<= 2 ms" "$(holds "$(median <<<"$warm")" "<=" 2)"

@@ -305,13 +305,12 @@ void DescriptionsTest::titleBar()
 
     const QString icon = file.value(QLatin1String("icon")).toString();
     QCOMPARE(top->testAttribute(Qt::WA_SetWindowIcon), !icon.isEmpty());
-    if (!icon.isEmpty()) {
-        const QImage picture(icon);
-        QVERIFY2(!picture.isNull(), qPrintable(icon));
-        QCOMPARE(picture.size(), QSize(32, 32));
-        QCOMPARE(top->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
-                 picture.convertToFormat(QImage::Format_ARGB32));
-    }
+    // A window with no icon of its own shows the program's, the hand.
+    const QImage picture(icon.isEmpty() ? QStringLiteral(":/icons/hand.png") : icon);
+    QVERIFY2(!picture.isNull(), qPrintable(icon));
+    QCOMPARE(picture.size(), QSize(32, 32));
+    QCOMPARE(top->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             picture.convertToFormat(QImage::Format_ARGB32));
 }
 
 void DescriptionsTest::brokenDescription_data()
@@ -337,6 +336,12 @@ void DescriptionsTest::brokenDescription_data()
                                                    << QStringList{"Caption1", "backColor"};
     QTest::newRow("bad colour word: a name") << bytes(withControl(valid, 0, "backColor", "teal"))
                                              << QStringList{"Box1", "backColor"};
+    QTest::newRow("bad colour word: not a hex digit") << bytes(with(valid, "backColor", "&H0080800G&"))
+                                                      << QStringList{"backColor"};
+    QTest::newRow("bad colour word: small h") << bytes(with(valid, "backColor", "&h00808000&"))
+                                              << QStringList{"backColor"};
+    QTest::newRow("bad colour word: a sign") << bytes(with(valid, "backColor", "&H+0808000&"))
+                                             << QStringList{"backColor"};
     QTest::newRow("duplicated name") << bytes(withControl(valid, 2, "name", "Box1")) << QStringList{"Box1"};
     QTest::newRow("gap in tab positions") << bytes(withControl(valid, 1, "tabIndex", 2)) << QStringList{"tab"};
     QTest::newRow("repeated tab position") << bytes(withControl(valid, 1, "tabIndex", 0)) << QStringList{"tab"};

@@ -4,8 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
+
+#include <string_view>
 
 namespace shell {
 
@@ -15,11 +16,22 @@ DescriptionError::DescriptionError(const QString& fileName, const QString& fault
 
 ColorWord ColorWord::parse(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^&H([0-9A-Fa-f]{8})&$"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
+    // "&H", eight hexadecimal digits, "&". Read by hand: a regular
+    // expression costs start-up a pattern compilation and a match per colour.
+    if (text.size() != 11 || !text.startsWith(QLatin1String("&H")) || text.back() != QLatin1Char('&'))
         throw std::invalid_argument("colour word");
-    return ColorWord{match.captured(1).toUInt(nullptr, 16)};
+    quint32 value = 0;
+    for (const QChar c : QStringView(text).sliced(2, 8)) {
+        const char16_t u = c.unicode();
+        const int digit = u >= '0' && u <= '9'   ? u - '0'
+                          : u >= 'a' && u <= 'f' ? u - 'a' + 10
+                          : u >= 'A' && u <= 'F' ? u - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            throw std::invalid_argument("colour word");
+        value = value << 4 | quint32(digit);
+    }
+    return ColorWord{value};
 }
 
 namespace {
@@ -27,12 +39,19 @@ namespace {
 // Reads one JSON object with the fault messages naming where it went wrong.
 class Reader {
 public:
-    Reader(const QJsonObject& object, QString file, QString where)
-        : object_(object), file_(std::move(file)), where_(std::move(where)) {}
+    // `where` is "window" or "control <name>", followed by " font" for a
+    // font; it is only spelt out for a fault.
+    Reader(const QJsonObject& object, QString file, const char* part, QString control = {}, bool font = false)
+        : object_(object), file_(std::move(file)), part_(part), control_(std::move(control)), font_(font) {}
 
     [[noreturn]] void fail(const QString& what) const
     {
-        throw DescriptionError(file_, where_ + QStringLiteral(": ") + what);
+        QString where = QLatin1String(part_);
+        if (part_ == std::string_view("control"))
+            where += QLatin1Char(' ') + control_;
+        if (font_)
+            where += QStringLiteral(" font");
+        throw DescriptionError(file_, where + QStringLiteral(": ") + what);
     }
 
     bool has(const char* key) const { return object_.contains(QLatin1String(key)); }
@@ -92,7 +111,7 @@ public:
         const auto value = object_.value(QLatin1String(key));
         if (!value.isObject())
             fail(QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key)));
-        Reader font(value.toObject(), file_, where_ + QStringLiteral(" font"));
+        Reader font(value.toObject(), file_, part_, control_, true);
         FontDescription result;
         result.face = font.string("face");
         const auto size = value.toObject().value(QLatin1String("size"));
@@ -118,7 +137,9 @@ public:
 private:
     QJsonObject object_;
     QString file_;
-    QString where_;
+    const char* part_;
+    QString control_;
+    bool font_;
 };
 
 ControlKind kindFrom(const Reader& reader, const QString& word)
@@ -206,7 +227,7 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
     if (!document.isObject())
         throw DescriptionError(file, QStringLiteral("the description must be a JSON object"));
 
-    const Reader in(document.object(), file, QStringLiteral("window"));
+    const Reader in(document.object(), file, "window");
     WindowDescription window;
     window.name = in.string("name");
     window.caption = in.string("caption");
@@ -232,8 +253,8 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
     for (const auto& value : in.array("controls")) {
         if (!value.isObject())
             in.fail(QStringLiteral("every control must be an object"));
-        const Reader control(value.toObject(), file,
-                             QStringLiteral("control %1").arg(value.toObject().value(QLatin1String("name")).toString()));
+        const QJsonObject object = value.toObject();
+        const Reader control(object, file, "control", object.value(QLatin1String("name")).toString());
         window.controls.push_back(controlFrom(control, window.font));
         if (names.contains(window.controls.back().name))
             control.fail(QStringLiteral("the name is used twice"));

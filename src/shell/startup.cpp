@@ -4,6 +4,7 @@
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
+#include "shell/font_config_warm_up.h"
 #include "shell/form.h"
 #include "shell/navigation.h"
 #include "shell/number_locale.h"
@@ -15,13 +16,24 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QSet>
+#include <QTimer>
 #include <QTranslator>
 
 #include <clocale>
 #include <cstdio>
+
+// The application icon, the same pixels as icons/hand.png, compiled in: a
+// PNG read first has Qt list every image-format plugin, which would cost the
+// start prompt's first frame about a millisecond.
+#include "icons/hand.xpm"
 
 static void initialiseResources()
 {
@@ -60,6 +72,57 @@ void installQtTranslation()
     else
         delete translator;
 }
+
+// Once the start prompt's first frame is painted, readies what the first
+// builds of later windows would otherwise pay for: the list of Qt's
+// image-format plugins and the plugin of each format the descriptions use
+// (the main page's PNG icon, the Pythagorean window's JPEG picture). Nothing
+// is decoded and no window is built.
+class AfterFirstFrame : public QObject {
+public:
+    explicit AfterFirstFrame(QWidget& prompt) : QObject(&prompt) { prompt.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Runs once this paint is done and flushed to the screen.
+            QTimer::singleShot(0, this, [this] {
+                readyImageReaders();
+                readyApplicationFont();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    static void readyImageReaders()
+    {
+        QSet<QString> pictures;
+        for (const QString& name : Registry::instance().names()) {
+            const WindowDescription& description = Registry::instance().description(name);
+            if (!description.icon.isEmpty())
+                pictures.insert(description.icon);
+            for (const auto& control : description.controls)
+                if (!control.picture.isEmpty())
+                    pictures.insert(control.picture);
+        }
+        for (const QString& picture : std::as_const(pictures))
+            QImageReader(picture).canRead();
+    }
+
+    // Every text box is made in the application's font before it gets its
+    // own, and Qt loads a font, with fontconfig's list of fallback faces,
+    // the first time it lays text out in it. The windows' own fonts are left
+    // to their first builds: loading them all would add 2.5 MB to the peak
+    // memory for under a millisecond of any one build.
+    static void readyApplicationFont()
+    {
+        QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Яz1"));
+    }
+};
 
 // Builds the window and binds its rows of the navigation table, before the
 // registry raises its Load event.
@@ -117,7 +180,7 @@ bool prepare(std::function<QTime()> timeOfDay)
     // not use it, and nothing else should see a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hand.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap(hand_xpm)));
     substituteFonts();
     installAccessibility();
     installFaultNoticeAccessibility();
@@ -138,9 +201,13 @@ bool prepare(std::function<QTime()> timeOfDay)
 
 bool start()
 {
+    // Read on another thread meanwhile; ready once start() returns, before
+    // the event loop paints the prompt.
+    const FontConfigWarmUp fontConfig;
     if (!prepare())
         return false;
     Registry::instance().show(QStringLiteral("yfxfkj"));
+    new AfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
     return true;
 }
 

@@ -52,14 +52,26 @@ elif start_weston x --xwayland; then
     done
     [ -n "$display" ] || { cat "$work/weston-x.log"; echo "FAIL: weston started no XWayland" >&2; exit 1; }
     export DISPLAY="$display"
+    # Weston starts XWayland and its window manager on the first X client; a
+    # window mapped before the manager runs is placed by weston's own policy.
+    # Wait until the manager announces itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 
     "$program" >"$work/program-x.log" 2>&1 &
     program_pid=$!
-    place=""
+    # The window exists before the compositor has placed it: read its place
+    # once it is mapped and two readings agree.
+    place="" last=""
     for _ in $(seq 100); do
-        place="$(xwininfo -name Form5 2>/dev/null | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ')" || true
-        [ -n "$place" ] && break
-        sleep 0.1
+        place="$(xwininfo -name Form5 2>/dev/null | grep -q 'Map State: IsViewable' \
+                 && xwininfo -name Form5 2>/dev/null \
+                    | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ')" || true
+        [ -n "$place" ] && [ "$place" = "$last" ] && break
+        last="$place"
+        sleep 0.2
     done
     stop "$program_pid"
     [ -n "$place" ] || { cat "$work/program-x.log"; echo "FAIL: the start prompt is no X window on XWayland ($DISPLAY)" >&2; exit 1; }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -806,6 +807,58 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
     return true;
 }
 
+// The image as XPM source text, a C array the program compiles in: its
+// application icon is on screen from the first frame, and reading a PNG
+// would first have Qt list every image-format plugin. Fully transparent
+// pixels are "None"; the image must have few colours and no partial alpha.
+bool saveXpmSource(const QImage &img, const QString &path, const char *name)
+{
+    const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+    static constexpr std::string_view keys = ".#abcdefghijklmnopqrstuvwxyz";
+    std::vector<QRgb> colours;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb pixel = qAlpha(argb.pixel(x, y)) == 0 ? 0 : argb.pixel(x, y);
+            if (qAlpha(pixel) != 0 && qAlpha(pixel) != 255) {
+                std::fprintf(stderr, "make_artwork: %s has partial transparency\n", qPrintable(path));
+                return false;
+            }
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end())
+                colours.push_back(pixel);
+        }
+    std::sort(colours.begin(), colours.end());
+    if (colours.size() > keys.size()) {
+        std::fprintf(stderr, "make_artwork: %s has too many colours\n", qPrintable(path));
+        return false;
+    }
+    QByteArray text = "/* XPM */\n/* Written by tools/artwork from the same drawing as its PNG. */\n";
+    text += "static const char* const " + QByteArray(name) + "[] = {\n";
+    text += QByteArray("\"") + QByteArray::number(argb.width()) + ' ' + QByteArray::number(argb.height()) + ' '
+            + QByteArray::number(qsizetype(colours.size())) + " 1\",\n";
+    const auto key = [&](QRgb pixel) {
+        return keys[std::size_t(std::find(colours.begin(), colours.end(), pixel) - colours.begin())];
+    };
+    for (QRgb colour : colours)
+        text += QByteArray("\"") + key(colour) + " c "
+                + (qAlpha(colour) == 0 ? QByteArray("None")
+                                       : QColor::fromRgb(colour).name(QColor::HexRgb).toUpper().toLatin1())
+                + "\",\n";
+    for (int y = 0; y < argb.height(); ++y) {
+        text += '"';
+        for (int x = 0; x < argb.width(); ++x)
+            text += key(qAlpha(argb.pixel(x, y)) == 0 ? 0 : argb.pixel(x, y));
+        text += y + 1 < argb.height() ? "\",\n" : "\"\n";
+    }
+    text += "};\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -828,6 +881,7 @@ int main(int argc, char **argv)
 
     bool ok = true;
     ok &= save(handIcon(), icons + "hand.png", "PNG");
+    ok &= saveXpmSource(handIcon(), icons + "hand.xpm", "hand_xpm");
     const QImage redYellowX = xIcon(redYellow);
     ok &= save(quantise256(redYellowX), icons + "x_redyellow.png", "PNG");
     ok &= save(xIcon16(), icons + "x_redyellow_16.png", "PNG");
