@@ -9,8 +9,8 @@
 //
 // The first call of each is printed apart (handler-first): it pays for the
 // box's first focus and the first conversions in the process.
-#include "bench_events.h"
 #include "bench_stats.h"
+#include "drive.h"
 
 #include "shell/controls.h"
 #include "shell/form.h"
@@ -25,7 +25,7 @@
 #include <cstring>
 
 using bench::argument;
-using bench::settle;
+using drive::settle;
 using bench::nowMicroseconds;
 
 namespace {

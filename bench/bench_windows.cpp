@@ -21,8 +21,8 @@
 //                      readies after its first frame done), then each other
 //                      window's first build in the process, as a user meets it
 #include "baseline/baseline_window.h"
-#include "bench_events.h"
 #include "bench_stats.h"
+#include "drive.h"
 
 #include "shell/description.h"
 #include "shell/form.h"
@@ -36,7 +36,7 @@
 #include <cstring>
 
 using bench::argument;
-using bench::settle;
+using drive::settle;
 using bench::nowMicroseconds;
 
 namespace {

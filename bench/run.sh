@@ -33,7 +33,8 @@ fi
 
 build=build-bench
 echo "== building Release into $build/"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON \
+    -DSCHOOLMATH_FIRST_PAINT_PROBE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target schoolmath schoolmath_baseline bench_windows bench_handlers \
     bench_numeric bench_all_windows_memory first_frame >/dev/null
 program=$build/schoolmath

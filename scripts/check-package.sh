@@ -120,4 +120,11 @@ for binary in "$@"; do
     check_hardening "$binary"
 done
 
+echo "== no benchmark probe"
+# The first-paint probe belongs to the benchmarks' build only.
+if grep -q SCHOOLMATH_EXIT_AFTER_FIRST_PAINT "$root/usr/bin/schoolmath"; then
+    fail "the packaged program has the benchmarks' first-paint probe"
+fi
+echo "  none"
+
 echo "== the Debian package checks took $((SECONDS - started)) s"

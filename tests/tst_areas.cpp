@@ -75,8 +75,6 @@ class AreasTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
-
     void areas_data();
     void areas();
     void faults_data();

@@ -12,10 +12,7 @@ namespace {
 
 const QString calc = QStringLiteral("Calc");
 
-QWidget* box(const QString& name)
-{
-    return control(calc, name);
-}
+const ControlsOf box{calc};
 
 QStringList boxTexts()
 {
@@ -28,8 +25,6 @@ class CalculatorTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
-
     void computes_data();
     void computes();
     void faults_data();

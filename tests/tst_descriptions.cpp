@@ -1,7 +1,8 @@
 // The stored window descriptions and the windows built from them: every
 // window and control where its description puts it, with its texts letter
 // for letter, its fonts, colours and title-bar buttons; and broken
-// descriptions refused with the file and the fault named.
+// descriptions refused with the file and the fault named, a description
+// that lacks a control the program uses among them, at start-up.
 //
 // The stored JSON is read here on its own, so that a slip in the loader
 // shows as a difference between the file and the window.
@@ -9,6 +10,7 @@
 
 #include "shell/description.h"
 #include "shell/form.h"
+#include "shell/startup.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -128,6 +130,8 @@ private slots:
     void brokenDescription_data();
     void brokenDescription();
     void missingDescription();
+    void lacksWhatTheProgramUses_data();
+    void lacksWhatTheProgramUses();
 };
 
 void DescriptionsTest::allThirteenLoad_data()
@@ -383,6 +387,70 @@ void DescriptionsTest::missingDescription()
         QCOMPARE(error.file, QStringLiteral(":/windows/Form9.json"));
         QVERIFY(!error.fault.isEmpty());
     }
+}
+
+void DescriptionsTest::lacksWhatTheProgramUses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("becomes");  // the kind it is made, or left out when empty
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("handler's box missing: Ur without D") << "Ur" << "D" << "" << QStringList{"D", "missing", "textbox"};
+    QTest::newRow("handler's box of another kind: Ur's Resh a label")
+        << "Ur" << "Resh" << "label" << QStringList{"Resh", "label", "textbox"};
+    QTest::newRow("handler's button missing: Calc without cmdD") << "Calc" << "cmdD" << "" << QStringList{"cmdD", "missing"};
+    QTest::newRow("clock's timer missing") << "Xfcbrb" << "Timer1" << "" << QStringList{"Timer1", "missing", "timer"};
+    QTest::newRow("navigation row's button missing: Calc without Forrm2")
+        << "Calc" << "Forrm2" << "" << QStringList{"Forrm2", "missing", "Forrm2_Click"};
+    QTest::newRow("navigation row's button a text box: Ukfdyfz's Command6")
+        << "Ukfdyfz" << "Command6" << "textbox" << QStringList{"Command6", "textbox", "Command6_Click"};
+    QTest::newRow("navigation row's label missing: Games without Label2")
+        << "Games" << "Label2" << "" << QStringList{"Label2", "missing", "Label2_Click"};
+}
+
+// Found when the program's windows are defined, before any window is shown,
+// in every build type; the windows defined before stay as they were.
+void DescriptionsTest::lacksWhatTheProgramUses()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, becomes);
+    QFETCH(QStringList, named);
+    System system;
+    const auto broken = [&](const QString& name) {
+        shell::WindowDescription description = shell::loadDescription(name);
+        if (name != window)
+            return description;
+        auto& controls = description.controls;
+        const auto it = std::find_if(controls.begin(), controls.end(),
+                                     [&](const shell::ControlDescription& c) { return c.name == control; });
+        Q_ASSERT(it != controls.end());
+        if (becomes.isEmpty())
+            controls.erase(it);
+        else
+            it->kind = becomes == QLatin1String("label") ? shell::ControlKind::Label : shell::ControlKind::TextBox;
+        return description;
+    };
+    try {
+        shell::compose(system.registry(), [] { return QTime(12, 0); }, broken);
+        QFAIL("a description without what the program uses was taken");
+    } catch (const shell::DescriptionError& error) {
+        QCOMPARE(error.file, QStringLiteral(":/windows/%1.json").arg(window));
+        for (const QString& word : named)
+            QVERIFY2(error.fault.contains(word), qPrintable(error.fault));
+    }
+    QCOMPARE(system.registry().names(), thirteen);
+    const auto controlsOf = [](const shell::WindowDescription& description) {
+        QStringList all;
+        for (const auto& c : description.controls)
+            all << QStringLiteral("%1:%2").arg(c.name).arg(int(c.kind));
+        return all;
+    };
+    QCOMPARE(controlsOf(system.registry().description(window)), controlsOf(shell::loadDescription(window)));
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QVERIFY(isVisible(QStringLiteral("Ukfdyfz")));
 }
 
 QTEST_MAIN(DescriptionsTest)

@@ -332,12 +332,10 @@ private:
     {
         acted_ = form;
         ++actionsOn_[form->name()];
-        form->winId();
-        QWindow* handle = form->windowHandle();
         if (twice)
-            QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+            drive::doubleClick(*form, at);
         else
-            QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+            drive::click(*form, at);
     }
 
     // ---- texts
@@ -681,8 +679,6 @@ class MonkeyTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
-        QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
         previousHandler = qInstallMessageHandler(dropStackingWarnings);
     }
 

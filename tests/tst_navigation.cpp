@@ -1,9 +1,12 @@
 // Every move between windows: each row of the navigation table from a
 // realistic starting point, and the windows loaded, visible, hidden and
-// minimised afterwards.
+// minimised afterwards; and each row of the table itself, bound to a control
+// its stored window holds, doing what the row says when clicked.
 #include "system_fixture.h"
 
 #include "shell/navigation.h"
+
+#include <QJsonArray>
 
 using namespace testing;
 
@@ -48,11 +51,10 @@ class NavigationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
-
     void rows_data();
     void rows();
-    void everyRowIsBound();
+    void everyRow_data();
+    void everyRow();
 };
 
 void NavigationTest::rows_data()
@@ -145,12 +147,109 @@ void NavigationTest::rows()
         QVERIFY2(windows(name).size() <= 1, qPrintable(name));
 }
 
-void NavigationTest::everyRowIsBound()
+namespace {
+
+// The rows that lead from the start prompt to each window: a breadth-first
+// walk over the rows that show a window, so that after the last one the
+// window is on screen.
+QHash<QString, QList<int>> routes()
 {
     const auto& table = shell::navigationTable();
+    QHash<QString, QList<int>> route{{QStringLiteral("yfxfkj"), {}}};
+    QStringList reached{QStringLiteral("yfxfkj")};
+    for (int next = 0; next < reached.size(); ++next)
+        for (int i = 0; i < int(table.size()); ++i) {
+            const auto& row = table[size_t(i)];
+            if (QLatin1String(row.window) != reached[next])
+                continue;
+            for (const auto& action : row.actions)
+                if (action.operation == shell::WindowOperation::Show && !route.contains(QLatin1String(action.window))) {
+                    route.insert(QLatin1String(action.window), route[reached[next]] + QList<int>{i});
+                    reached << QLatin1String(action.window);
+                }
+        }
+    return route;
+}
+
+// A point of the control where no other control lies above it.
+QPoint uncovered(QWidget* control)
+{
+    QWidget* top = control->window();
+    for (int y = 0; y < control->height(); ++y)
+        for (int x = 0; x < control->width(); ++x)
+            if (top->childAt(control->mapTo(top, QPoint(x, y))) == control)
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+void clickRow(const shell::NavigationRow& row)
+{
+    QWidget* target = control(QLatin1String(row.window), QLatin1String(row.control));
+    QVERIFY2(target && target->isVisible(), row.control);
+    const QPoint at = uncovered(target);
+    QVERIFY2(at != QPoint(-1, -1), "the control is covered everywhere");
+    click(target, at);
+}
+
+}  // namespace
+
+void NavigationTest::everyRow_data()
+{
+    QTest::addColumn<int>("index");
+    const auto& table = shell::navigationTable();
     QCOMPARE(int(table.size()), 25);
-    for (size_t i = 0; i < table.size(); ++i)
-        QCOMPARE(table[i].row, int(i) + 1);
+    for (int i = 0; i < int(table.size()); ++i)
+        QTest::addRow("%d %s/%s", i + 1, table[size_t(i)].window, table[size_t(i)].handler) << i;
+}
+
+// The row's control is a button or a label of its stored window, every
+// window it names is stored, and a click on the control leaves each of those
+// windows as the row's last action on it says.
+void NavigationTest::everyRow()
+{
+    QFETCH(int, index);
+    const shell::NavigationRow& row = shell::navigationTable()[size_t(index)];
+    const QString handler = QLatin1String(row.handler);
+    QCOMPARE(handler, QLatin1String(row.control) + QStringLiteral("_Click"));
+
+    QString kind;
+    for (const QJsonValue& item : storedDescription(QLatin1String(row.window)).value(QLatin1String("controls")).toArray())
+        if (item.toObject().value(QLatin1String("name")).toString() == QLatin1String(row.control))
+            kind = item.toObject().value(QLatin1String("kind")).toString();
+    QVERIFY2(kind == QLatin1String("button") || kind == QLatin1String("label"), qPrintable(kind));
+
+    QHash<QString, shell::WindowOperation> last;
+    for (const auto& action : row.actions) {
+        QVERIFY2(!storedDescription(QLatin1String(action.window)).isEmpty(), action.window);
+        last.insert(QLatin1String(action.window), action.operation);
+    }
+
+    const auto route = routes();
+    QVERIFY2(route.contains(QLatin1String(row.window)), "no row leads to the window");
+    System system;
+    system.start();
+    for (int step : route[QLatin1String(row.window)])
+        clickRow(shell::navigationTable()[size_t(step)]);
+    QVERIFY(isVisible(QLatin1String(row.window)));
+    clickRow(row);
+
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const QString& name = it.key();
+        switch (it.value()) {
+        case shell::WindowOperation::Show:
+            QVERIFY2(isVisible(name) && !isMinimised(name), qPrintable(name + " not shown"));
+            break;
+        case shell::WindowOperation::Hide:
+            QVERIFY2(isLoaded(name) && !isVisible(name), qPrintable(name + " not hidden"));
+            break;
+        case shell::WindowOperation::Minimise:
+            QVERIFY2(isMinimised(name), qPrintable(name + " not minimised"));
+            break;
+        case shell::WindowOperation::Unload:
+            QVERIFY2(!isLoaded(name), qPrintable(name + " still loaded"));
+            break;
+        }
+    }
 }
 
 QTEST_MAIN(NavigationTest)

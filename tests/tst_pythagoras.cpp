@@ -11,10 +11,7 @@ namespace {
 
 const QString frm1 = QStringLiteral("frm1");
 
-QWidget* box(const QString& name)
-{
-    return control(frm1, name);
-}
+const ControlsOf box{frm1};
 
 QStringList boxTexts()
 {
@@ -38,8 +35,6 @@ class PythagorasTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
-
     void squares_data();
     void squares();
     void faults_data();

@@ -12,10 +12,7 @@ namespace {
 
 const QString ur = QStringLiteral("Ur");
 
-QWidget* box(const QString& name)
-{
-    return control(ur, name);
-}
+const ControlsOf box{ur};
 
 // Types into the box unless the row leaves it at its stored text (a null string).
 void typeUnlessNull(const QString& name, const QString& value)
@@ -48,8 +45,6 @@ class QuadraticTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false); }
-
     void solves_data();
     void solves();
     void faults_data();

@@ -4,7 +4,7 @@
 // under a dark scheme. Checked on the rendered pixels.
 #include "system_fixture.h"
 
-#include "shell/colors.h"
+#include "shell/appearance.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -92,23 +92,13 @@ std::int64_t leadingDecimalExponent(std::string_view number)
     return leading + written;
 }
 
-}  // namespace
-
-// The grammar is checked here, character by character, and the number is
-// copied into one buffer in the form std::from_chars reads ("-123.45e-6").
-// Only that buffer reaches from_chars, so its wider grammar (inf, nan, hex
-// digits) cannot leak through, and it does the correctly rounded conversion
-// for any number of digits.
-//
-// Only ASCII spaces around the number are blanks; a tab, a line break or a
-// no-break space at either end makes the text NotANumber.
-double TextToNumber(std::string_view text, const NumberLocale& locale)
+// Checks the grammar of a text, already trimmed of blanks and not empty,
+// character by character, and writes the number it stands for into `out`
+// in the one form std::from_chars reads ("-123.45e-6"); returns the end of
+// what it wrote. The copy is never longer than the text: separators are
+// dropped or become one '.'. Throws NotANumber.
+char* canonicalNumber(std::string_view text, const NumberLocale& locale, char* out)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        fail(FaultKind::NotANumber);
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-
     const std::string_view decimal = decimalSeparatorOf(locale);
     const std::string_view group = locale.groupSeparator;
     const char groupLead = group.empty() ? '\0' : group[0];
@@ -116,15 +106,6 @@ double TextToNumber(std::string_view text, const NumberLocale& locale)
     const auto decimalAt = [&](std::size_t at) {
         return text[at] == decimal[0] && (decimal.size() == 1 || text.substr(at).starts_with(decimal));
     };
-
-    // The copy is never longer than the text: separators are dropped or
-    // become one '.'. Everyday texts fit on the stack.
-    char shortBuffer[64];
-    std::unique_ptr<char[]> longBuffer;
-    char* const buffer = text.size() <= sizeof shortBuffer
-                             ? shortBuffer
-                             : (longBuffer = std::make_unique<char[]>(text.size())).get();
-    char* out = buffer;
     std::size_t pos = 0;
     const std::size_t size = text.size();
 
@@ -179,16 +160,24 @@ double TextToNumber(std::string_view text, const NumberLocale& locale)
     }
     if (pos != size)
         fail(FaultKind::NotANumber);
+    return out;
+}
 
+// Reads a number in the form canonicalNumber writes: from_chars does the
+// correctly rounded conversion for any number of digits; a number too large
+// for a double is an Overflow, one too small reads as a zero of its sign.
+double readCanonical(std::string_view number)
+{
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(buffer, out, value, std::chars_format::general);
-    if (stop != out)
-        fail(FaultKind::NotANumber);  // cannot happen after the checks above
+    const char* const end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value, std::chars_format::general);
+    if (stop != end)
+        fail(FaultKind::NotANumber);  // cannot happen after the grammar check
     if (error == std::errc::result_out_of_range) {
-        if (leadingDecimalExponent(std::string_view(buffer, std::size_t(out - buffer))) >= 0)
+        if (leadingDecimalExponent(number) >= 0)
             fail(FaultKind::Overflow);
         // Too small for a double: it becomes zero, which is not a fault.
-        return buffer[0] == '-' ? -0.0 : 0.0;
+        return number[0] == '-' ? -0.0 : 0.0;
     }
     if (error != std::errc())
         fail(FaultKind::NotANumber);
@@ -199,6 +188,31 @@ double TextToNumber(std::string_view text, const NumberLocale& locale)
     if (std::isinf(value))
         fail(FaultKind::Overflow);
     return value;
+}
+
+}  // namespace
+
+// The grammar check writes the number in the one form from_chars reads;
+// only that copy reaches from_chars, so its wider grammar (inf, nan, hex
+// digits) cannot leak through.
+//
+// Only ASCII spaces around the number are blanks; a tab, a line break or a
+// no-break space at either end makes the text NotANumber.
+double TextToNumber(std::string_view text, const NumberLocale& locale)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        fail(FaultKind::NotANumber);
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+
+    // Everyday texts fit on the stack.
+    char shortBuffer[64];
+    std::unique_ptr<char[]> longBuffer;
+    char* const buffer = text.size() <= sizeof shortBuffer
+                             ? shortBuffer
+                             : (longBuffer = std::make_unique<char[]>(text.size())).get();
+    const char* const end = canonicalNumber(text, locale, buffer);
+    return readCanonical(std::string_view(buffer, std::size_t(end - buffer)));
 }
 
 // Precondition: value is finite. Handlers fail before a result becomes inf or

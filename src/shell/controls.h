@@ -12,7 +12,6 @@
 
 namespace shell {
 
-QFont fontFrom(const FontDescription& font);
 QRect pixelRect(const ControlDescription& control);
 
 // A standard push button whose caption breaks between words onto further
@@ -92,9 +91,5 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
-
-// Fills a widget with a colour word: system colours through the palette
-// role that stands for them, so that they follow the palette when drawn.
-void fillBackground(QWidget& widget, ColorWord color);
 
 }  // namespace shell

@@ -69,16 +69,19 @@ public:
         return has(key) ? string(key) : fallback;
     }
 
-    int twips(const char* key) const
+    // A whole number from 0 to a million; `what` says what it must be.
+    int whole(const char* key, const char* what = "a whole number") const
     {
         const auto value = object_.value(QLatin1String(key));
         const double number = value.toDouble(-1);
         if (!value.isDouble() || number != int(number) || number < 0 || number > 1'000'000)
-            fail(QStringLiteral("\"%1\" must be a whole number of twips").arg(QLatin1String(key)));
+            fail(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(what)));
         return int(number);
     }
 
-    int whole(const char* key, int fallback) const { return has(key) ? twips(key) : fallback; }
+    int twips(const char* key) const { return whole(key, "a whole number of twips"); }
+
+    int whole(const char* key, int fallback) const { return has(key) ? whole(key) : fallback; }
 
     bool boolean(const char* key, bool fallback) const
     {
@@ -166,11 +169,11 @@ ControlDescription controlFrom(const Reader& in, const FontDescription& windowFo
     switch (control.kind) {
     case ControlKind::Button:
         control.text = in.string("caption");
-        control.tabIndex = in.twips("tabIndex");
+        control.tabIndex = in.whole("tabIndex");
         break;
     case ControlKind::TextBox:
         control.text = in.string("text", QString());
-        control.tabIndex = in.twips("tabIndex");
+        control.tabIndex = in.whole("tabIndex");
         control.hasBackColor = true;
         control.backColor = in.color("backColor", ColorWord{0x80000005});
         control.enabled = in.boolean("enabled", true);
@@ -190,7 +193,7 @@ ControlDescription controlFrom(const Reader& in, const FontDescription& windowFo
         break;
     }
     case ControlKind::Timer:
-        control.interval = in.twips("interval");
+        control.interval = in.whole("interval");
         control.enabled = in.boolean("enabled", false);
         break;
     case ControlKind::Image:

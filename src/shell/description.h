@@ -75,4 +75,11 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file);
 
 inline constexpr int twipsPerPixel = 15;
 
+// A control that a window's code uses, by name and kind: its description
+// must hold it.
+struct ControlUse {
+    const char* name;
+    ControlKind kind;
+};
+
 }  // namespace shell

@@ -1,6 +1,6 @@
 #include "shell/fault_notice.h"
 
-#include "shell/colors.h"
+#include "shell/appearance.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

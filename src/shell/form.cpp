@@ -1,5 +1,7 @@
 #include "shell/form.h"
 
+#include "shell/appearance.h"
+
 #include <QCloseEvent>
 #include <QIcon>
 

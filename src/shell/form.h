@@ -23,7 +23,9 @@ public:
     // A screen reader presents the window as a dialog rather than a frame.
     bool readAsDialog() const { return readAsDialog_; }
 
-    // The window's control of that name and kind; the description guarantees it.
+    // The window's control of that name and kind. A window class lists the
+    // controls it uses (controlsUsed), and start-up has checked that the
+    // description holds each of them.
     template <class Control>
     Control* control(const char* name) const
     {

@@ -3,6 +3,8 @@
 #include "shell/form.h"
 #include "shell/registry.h"
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -14,35 +16,60 @@ constexpr auto Unload = WindowOperation::Unload;
 
 const std::vector<NavigationRow>& navigationTable()
 {
+    // Rows 1 to 25, in this order.
     static const std::vector<NavigationRow> rows = {
-        {1, "yfxfkj", "Command1", "Command1_Click", {{Show, "Ukfdyfz"}, {Hide, "yfxfkj"}, {Show, "Xfcbrb"}}},
-        {2, "yfxfkj", "Command2", "Command2_Click", {{Hide, "yfxfkj"}}},
-        {3, "Ukfdyfz", "Command1", "Command1_Click", {{Show, "frm1"}, {Hide, "Ukfdyfz"}}},
-        {4, "Ukfdyfz", "Command2", "Command2_Click", {{Show, "Ur"}, {Hide, "Ukfdyfz"}}},
-        {5, "Ukfdyfz", "Command3", "Command3_Click", {{Show, "Calc"}, {Hide, "Ukfdyfz"}}},
-        {6, "Ukfdyfz", "Command4", "Command4_Click", {{Show, "Form2"}, {Hide, "Ukfdyfz"}}},
-        {7, "Ukfdyfz", "Help", "Help_Click", {{Show, "Tipboard"}, {Hide, "Ukfdyfz"}}},
-        {8, "Ukfdyfz", "Command5", "Command5_Click", {{Hide, "Ukfdyfz"}, {Show, "Games"}}},
-        {9, "Ukfdyfz", "Command6", "Command6_Click",
+        {"yfxfkj", "Command1", "Command1_Click", {{Show, "Ukfdyfz"}, {Hide, "yfxfkj"}, {Show, "Xfcbrb"}}},
+        {"yfxfkj", "Command2", "Command2_Click", {{Hide, "yfxfkj"}}},
+        {"Ukfdyfz", "Command1", "Command1_Click", {{Show, "frm1"}, {Hide, "Ukfdyfz"}}},
+        {"Ukfdyfz", "Command2", "Command2_Click", {{Show, "Ur"}, {Hide, "Ukfdyfz"}}},
+        {"Ukfdyfz", "Command3", "Command3_Click", {{Show, "Calc"}, {Hide, "Ukfdyfz"}}},
+        {"Ukfdyfz", "Command4", "Command4_Click", {{Show, "Form2"}, {Hide, "Ukfdyfz"}}},
+        {"Ukfdyfz", "Help", "Help_Click", {{Show, "Tipboard"}, {Hide, "Ukfdyfz"}}},
+        {"Ukfdyfz", "Command5", "Command5_Click", {{Hide, "Ukfdyfz"}, {Show, "Games"}}},
+        {"Ukfdyfz", "Command6", "Command6_Click",
          {{Hide, "Ukfdyfz"}, {Show, "Games"}, {Hide, "Xfcbrb"}, {Unload, "yfxfkj"}}},
-        {10, "Calc", "Forrm2", "Forrm2_Click", {{Minimise, "Calc"}, {Show, "Ukfdyfz"}}},
-        {11, "Ur", "Forrm2", "Forrm2_Click", {{Show, "Ukfdyfz"}, {Hide, "Ur"}}},
-        {12, "frm1", "Command1", "Command1_Click", {{Hide, "frm1"}, {Show, "Ukfdyfz"}}},
-        {13, "Tipboard", "Command1", "Command1_Click", {{Hide, "Tipboard"}, {Show, "Ukfdyfz"}}},
-        {14, "Tipboard", "Help1", "Help1_Click", {{Show, "Help11"}}},
-        {15, "Form2", "Command1", "Command1_Click", {{Hide, "Form2"}, {Show, "Form1"}}},
-        {16, "Form2", "Command2", "Command2_Click", {{Hide, "Form2"}, {Show, "Form3"}}},
-        {17, "Form2", "Command3", "Command3_Click", {{Hide, "Form2"}, {Show, "Form4"}}},
-        {18, "Form2", "Command4", "Command4_Click", {{Hide, "Form2"}, {Show, "Ukfdyfz"}}},
-        {19, "Form1", "Command1", "Command1_Click", {{Hide, "Form1"}, {Show, "Ukfdyfz"}}},
-        {20, "Form1", "Command2", "Command2_Click", {{Hide, "Form1"}, {Show, "Form2"}}},
-        {21, "Form3", "Command1", "Command1_Click", {{Hide, "Form3"}, {Show, "Ukfdyfz"}}},
-        {22, "Form3", "Command2", "Command2_Click", {{Show, "Form2"}, {Hide, "Form3"}}},
-        {23, "Form4", "Command1", "Command1_Click", {{Hide, "Form4"}, {Show, "Ukfdyfz"}}},
-        {24, "Form4", "Command2", "Command2_Click", {{Hide, "Form4"}, {Show, "Form2"}}},
-        {25, "Games", "Label2", "Label2_Click", {{Hide, "Games"}}},
+        {"Calc", "Forrm2", "Forrm2_Click", {{Minimise, "Calc"}, {Show, "Ukfdyfz"}}},
+        {"Ur", "Forrm2", "Forrm2_Click", {{Show, "Ukfdyfz"}, {Hide, "Ur"}}},
+        {"frm1", "Command1", "Command1_Click", {{Hide, "frm1"}, {Show, "Ukfdyfz"}}},
+        {"Tipboard", "Command1", "Command1_Click", {{Hide, "Tipboard"}, {Show, "Ukfdyfz"}}},
+        {"Tipboard", "Help1", "Help1_Click", {{Show, "Help11"}}},
+        {"Form2", "Command1", "Command1_Click", {{Hide, "Form2"}, {Show, "Form1"}}},
+        {"Form2", "Command2", "Command2_Click", {{Hide, "Form2"}, {Show, "Form3"}}},
+        {"Form2", "Command3", "Command3_Click", {{Hide, "Form2"}, {Show, "Form4"}}},
+        {"Form2", "Command4", "Command4_Click", {{Hide, "Form2"}, {Show, "Ukfdyfz"}}},
+        {"Form1", "Command1", "Command1_Click", {{Hide, "Form1"}, {Show, "Ukfdyfz"}}},
+        {"Form1", "Command2", "Command2_Click", {{Hide, "Form1"}, {Show, "Form2"}}},
+        {"Form3", "Command1", "Command1_Click", {{Hide, "Form3"}, {Show, "Ukfdyfz"}}},
+        {"Form3", "Command2", "Command2_Click", {{Show, "Form2"}, {Hide, "Form3"}}},
+        {"Form4", "Command1", "Command1_Click", {{Hide, "Form4"}, {Show, "Ukfdyfz"}}},
+        {"Form4", "Command2", "Command2_Click", {{Hide, "Form4"}, {Show, "Form2"}}},
+        {"Games", "Label2", "Label2_Click", {{Hide, "Games"}}},
     };
     return rows;
+}
+
+void checkNavigation(const std::function<const WindowDescription*(const QString& window)>& described)
+{
+    for (const auto& row : navigationTable()) {
+        // Only a failure spells out who uses the control.
+        const auto user = [&row] {
+            return QStringLiteral("the navigation row %1/%2").arg(QLatin1String(row.window), QLatin1String(row.handler));
+        };
+        std::vector<const char*> windows{row.window};
+        for (const auto& action : row.actions)
+            windows.push_back(action.window);
+        for (const char* window : windows)
+            if (!described(QLatin1String(window)))
+                throw DescriptionError(QStringLiteral(":/windows/%1.json").arg(QLatin1String(window)),
+                                       QStringLiteral("not a window of the program; %1 names it").arg(user()));
+        const WindowDescription& description = *described(QLatin1String(row.window));
+        const auto& controls = description.controls;
+        const auto found = std::find_if(controls.begin(), controls.end(), [&](const ControlDescription& control) {
+            return control.name == QLatin1String(row.control);
+        });
+        if (found == controls.end() || (found->kind != ControlKind::Button && found->kind != ControlKind::Label))
+            requireControl(description, {row.control, ControlKind::Button}, user());
+    }
 }
 
 void perform(const NavigationRow& row, Registry& registry)

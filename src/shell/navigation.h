@@ -2,7 +2,11 @@
 // minimise or unload windows, as one table of rows.
 #pragma once
 
+#include "shell/description.h"
+
 #include <QString>
+
+#include <functional>
 
 #include <vector>
 
@@ -19,7 +23,6 @@ struct WindowAction {
 };
 
 struct NavigationRow {
-    int row;
     const char* window;
     const char* control;   // a command button, or a label
     const char* handler;   // its event handler's name
@@ -27,6 +30,10 @@ struct NavigationRow {
 };
 
 const std::vector<NavigationRow>& navigationTable();
+
+// Throws DescriptionError unless every window a row names is in the set
+// and the control it binds is a button or a label of that window.
+void checkNavigation(const std::function<const WindowDescription*(const QString& window)>& described);
 
 // Binds the rows of this window to its controls' Click events.
 void bindNavigation(Form& form, Registry& registry);

@@ -1,13 +1,43 @@
 #include "shell/registry.h"
 
 #include "shell/form.h"
-#include "shell/navigation.h"
 #include "shell/window_system.h"
 
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace shell {
+
+namespace {
+const char* kindName(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Button: return "button";
+    case ControlKind::TextBox: return "textbox";
+    case ControlKind::Label: return "label";
+    case ControlKind::Timer: return "timer";
+    case ControlKind::Image: return "image";
+    }
+    return "?";
+}
+}  // namespace
+
+void requireControl(const WindowDescription& description, ControlUse use, const QString& user)
+{
+    const QLatin1String name(use.name);
+    const auto found = std::find_if(description.controls.begin(), description.controls.end(),
+                                    [&](const ControlDescription& control) { return control.name == name; });
+    const auto file = [&] { return QStringLiteral(":/windows/%1.json").arg(description.name); };
+    if (found == description.controls.end())
+        throw DescriptionError(file(), QStringLiteral("control %1: missing; %2 uses it as a %3")
+                                         .arg(name, user, QLatin1String(kindName(use.kind))));
+    if (found->kind != use.kind)
+        throw DescriptionError(file(), QStringLiteral("control %1: a %2; %3 uses it as a %4")
+                                         .arg(name, QLatin1String(kindName(found->kind)), user,
+                                              QLatin1String(kindName(use.kind))));
+}
 
 Registry& Registry::instance()
 {
@@ -15,15 +45,25 @@ Registry& Registry::instance()
     return registry;
 }
 
-void Registry::define(const QList<QPair<QString, Builder>>& windows)
+void Registry::define(const QList<Definition>& windows, const DescriptionReader& read, const SetCheck& check)
 {
-    unloadAll();
-    entries_.clear();
-    order_.clear();
-    for (const auto& [name, build] : windows) {
-        entries_.insert(name, Entry{loadDescription(name), build, nullptr});
-        order_.append(name);
+    QHash<QString, Entry> entries;
+    QStringList order;
+    for (const auto& window : windows) {
+        WindowDescription description = read(window.name);
+        for (const ControlUse& use : window.controls)
+            requireControl(description, use, QStringLiteral("the window's code"));
+        entries.insert(window.name, Entry{std::move(description), window.build, nullptr});
+        order.append(window.name);
     }
+    if (check)
+        check([&entries](const QString& name) -> const WindowDescription* {
+            const auto it = entries.constFind(name);
+            return it == entries.cend() ? nullptr : &it->description;
+        });
+    unloadAll();
+    entries_ = std::move(entries);
+    order_ = std::move(order);
 }
 
 Registry::Entry& Registry::entry(const QString& name)
@@ -60,7 +100,6 @@ Form& Registry::reference(const QString& name)
     Form* form = window.build ? window.build(window.description, locale_)
                               : new Form(window.description, locale_);
     window.form = form;
-    bindNavigation(*form, *this);
     connect(form, &Form::closeRequested, this, [this, name] { unload(name); });
     connect(form, &Form::faultShown, this, [this, name](QWidget* control, numeric::FaultKind kind) {
         emit faultShown(name, control->objectName(), kind);

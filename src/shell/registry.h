@@ -1,4 +1,4 @@
-// The registry of the thirteen windows, the one piece of shared state: each
+// The registry of the program's windows, the one piece of shared state: each
 // window by name, its description, whether it is loaded, and the window
 // operations Show, Hide, Minimise, Set caption and Unload.
 #pragma once
@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTime>
 
 #include <functional>
 
@@ -18,18 +17,40 @@ namespace shell {
 
 class Form;
 
+// Throws DescriptionError, naming the window's file and the control, unless
+// the description holds a control of that name and kind. `user` says what
+// uses it: "the window's code" or a navigation row's handler.
+void requireControl(const WindowDescription& description, ControlUse use, const QString& user);
+
 class Registry : public QObject {
     Q_OBJECT
 public:
-    // Builds a window from its description; the plain Form where a window
-    // computes nothing.
+    // Builds a window from its description, bound to whatever the program
+    // ties to it; the plain Form when none is given. The registry raises the
+    // window's Load event once the builder is done.
     using Builder = std::function<Form*(const WindowDescription&, const numeric::NumberLocale&)>;
+
+    // One window of the set: its name, how it is built and the controls its
+    // code uses.
+    struct Definition {
+        QString name;
+        Builder build;
+        std::vector<ControlUse> controls;
+    };
+    using DescriptionReader = std::function<WindowDescription(const QString& name)>;
+    // A window's description by name, null when the set has no such window.
+    using DescriptionOf = std::function<const WindowDescription*(const QString& name)>;
+    // A check of the whole set; throws DescriptionError.
+    using SetCheck = std::function<void(const DescriptionOf& described)>;
 
     static Registry& instance();
 
-    // Defines the set of windows. Reads every description, so that a broken
-    // one is found at start-up; throws DescriptionError.
-    void define(const QList<QPair<QString, Builder>>& windows);
+    // Defines the set of windows. Reads every description and checks that
+    // it holds the controls its window's code uses, then runs `check` on the
+    // whole set, so that a broken one is found at start-up; throws
+    // DescriptionError, and then keeps the set it had.
+    void define(const QList<Definition>& windows, const DescriptionReader& read = loadDescription,
+                const SetCheck& check = {});
     QStringList names() const { return order_; }
     const WindowDescription& description(const QString& name) const;
 
@@ -54,10 +75,6 @@ public:
     // minimised one counts as visible). Quits the application by default.
     void setEndOfSystem(std::function<void()> end) { endOfSystem_ = std::move(end); }
 
-    // Where the clock reads the time of day: the system's by default.
-    void setTimeOfDay(std::function<QTime()> source) { timeOfDay_ = std::move(source); }
-    QTime timeOfDay() const { return timeOfDay_ ? timeOfDay_() : QTime::currentTime(); }
-
 signals:
     void loadedWindow(const QString& name);
     void unloadedWindow(const QString& name);
@@ -78,7 +95,6 @@ private:
     QStringList order_;
     numeric::NumberLocale locale_{".", ","};
     std::function<void()> endOfSystem_;
-    std::function<QTime()> timeOfDay_;
     bool endCheckPending_ = false;
 };
 

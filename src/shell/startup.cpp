@@ -1,11 +1,12 @@
 #include "shell/startup.h"
 
-#include "clock/clock_window.h"
+#include "tools/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
 #include "shell/font_config_warm_up.h"
 #include "shell/form.h"
+#include "shell/navigation.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
 #include "tools/area_windows.h"
@@ -123,36 +124,56 @@ private:
     }
 };
 
-template <class Window>
-Registry::Builder builder()
+// Builds the window and binds its rows of the navigation table, before the
+// registry raises its Load event.
+template <class Window, class... Extra>
+Registry::Builder builder(Registry& registry, Extra... extra)
 {
-    return [](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
-        return new Window(description, locale);
+    return [&registry, extra...](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
+        Form* form = new Window(description, locale, extra...);
+        bindNavigation(*form, registry);
+        return form;
     };
 }
 
-QList<QPair<QString, Registry::Builder>> thirteenWindows()
+// A window whose class computes, under the name the class gives.
+template <class Window, class... Extra>
+Registry::Definition window(Registry& registry, Extra... extra)
 {
-    return {
-        {QStringLiteral("yfxfkj"), nullptr},
-        {QStringLiteral("Ukfdyfz"), nullptr},
-        {QStringLiteral("frm1"), builder<tools::PythagorasWindow>()},
-        {QStringLiteral("Ur"), builder<tools::QuadraticWindow>()},
-        {QStringLiteral("Calc"), builder<tools::CalculatorWindow>()},
-        {QStringLiteral("Form2"), nullptr},
-        {QStringLiteral("Form1"), builder<tools::TriangleWindow>()},
-        {QStringLiteral("Form3"), builder<tools::RectangleWindow>()},
-        {QStringLiteral("Form4"), builder<tools::TrapezoidWindow>()},
-        {QStringLiteral("Tipboard"), nullptr},
-        {QStringLiteral("Help11"), nullptr},
-        {QStringLiteral("Games"), nullptr},
-        {QStringLiteral("Xfcbrb"), builder<clockface::ClockWindow>()},
-    };
+    return {QLatin1String(Window::registryName), builder<Window>(registry, extra...),
+            {std::begin(Window::controlsUsed), std::end(Window::controlsUsed)}};
+}
+
+// A window that only shows its controls and moves between windows.
+Registry::Definition plain(const char* name, Registry& registry)
+{
+    return {QLatin1String(name), builder<Form>(registry), {}};
 }
 
 }  // namespace
 
-bool prepare()
+// The thirteen windows of the program, in the order of the registry.
+void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const Registry::DescriptionReader& read)
+{
+    registry.define({
+                        plain("yfxfkj", registry),                          // the start prompt
+                        plain("Ukfdyfz", registry),                         // the main page
+                        window<tools::PythagorasWindow>(registry),          // frm1
+                        window<tools::QuadraticWindow>(registry),           // Ur
+                        window<tools::CalculatorWindow>(registry),          // Calc
+                        plain("Form2", registry),                           // the figure chooser
+                        window<tools::TriangleWindow>(registry),            // Form1
+                        window<tools::RectangleWindow>(registry),           // Form3
+                        window<tools::TrapezoidWindow>(registry),           // Form4
+                        plain("Tipboard", registry),                        // the help hub
+                        plain("Help11", registry),                          // the quadratic equation help
+                        plain("Games", registry),                           // the farewell
+                        window<tools::ClockWindow>(registry, timeOfDay),    // Xfcbrb
+                    },
+                    read, checkNavigation);
+}
+
+bool prepare(std::function<QTime()> timeOfDay)
 {
     initialiseResources();
     // Qt sets the C locale from the environment; the number conversions do
@@ -168,7 +189,7 @@ bool prepare()
     Registry& registry = Registry::instance();
     registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
     try {
-        registry.define(thirteenWindows());
+        compose(registry, timeOfDay ? timeOfDay : &QTime::currentTime);
     } catch (const DescriptionError& error) {
         const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
         std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "shell/registry.h"
+
+#include <QTime>
+
+#include <functional>
+
 namespace shell {
 
 // Sets the program up (resources, fonts, translations, the user's number
@@ -7,7 +13,16 @@ namespace shell {
 // after telling the user, when a stored window description cannot be read.
 bool start();
 
-// The set-up part of start() alone, without showing any window.
-bool prepare();
+// The set-up part of start() alone, without showing any window. The clock
+// reads the time of day from `timeOfDay`, the system's clock when empty.
+bool prepare(std::function<QTime()> timeOfDay = {});
+
+// Defines the program's windows in the registry, each bound to its rows of
+// the navigation table, and checks every description against the controls
+// the windows' code and the navigation table use; throws DescriptionError
+// naming the window and the control. prepare() does this with the stored
+// descriptions.
+void compose(Registry& registry, const std::function<QTime()>& timeOfDay,
+             const Registry::DescriptionReader& read = loadDescription);
 
 }  // namespace shell

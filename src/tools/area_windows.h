@@ -8,6 +8,13 @@ namespace tools {
 class TriangleWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "Form1";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"A", shell::ControlKind::TextBox},
+        {"B", shell::ControlKind::TextBox},
+        {"C", shell::ControlKind::TextBox},
+    };
+
     TriangleWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
 private:
@@ -23,6 +30,13 @@ private:
 class RectangleWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "Form3";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"A", shell::ControlKind::TextBox},
+        {"B", shell::ControlKind::TextBox},
+        {"C", shell::ControlKind::TextBox},
+    };
+
     RectangleWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
 private:
@@ -37,6 +51,14 @@ private:
 class TrapezoidWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "Form4";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"A", shell::ControlKind::TextBox},
+        {"B", shell::ControlKind::TextBox},
+        {"C", shell::ControlKind::TextBox},
+        {"CC", shell::ControlKind::TextBox},
+    };
+
     TrapezoidWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
 private:

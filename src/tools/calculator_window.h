@@ -9,6 +9,19 @@ namespace tools {
 class CalculatorWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "Calc";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"A", shell::ControlKind::TextBox},
+        {"B", shell::ControlKind::TextBox},
+        {"C", shell::ControlKind::TextBox},
+        {"cmdP", shell::ControlKind::Button},
+        {"cmdM", shell::ControlKind::Button},
+        {"cmdU", shell::ControlKind::Button},
+        {"cmdD", shell::ControlKind::Button},
+        {"crh", shell::ControlKind::Button},
+        {"Clear", shell::ControlKind::Button},
+    };
+
     CalculatorWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
 private:

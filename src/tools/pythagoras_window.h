@@ -9,6 +9,18 @@ namespace tools {
 class PythagorasWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "frm1";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"A", shell::ControlKind::TextBox},
+        {"B", shell::ControlKind::TextBox},
+        {"C", shell::ControlKind::TextBox},
+        {"C1", shell::ControlKind::TextBox},
+        {"B1", shell::ControlKind::TextBox},
+        {"A1", shell::ControlKind::TextBox},
+        {"Go", shell::ControlKind::Button},
+        {"Go1", shell::ControlKind::Button},
+    };
+
     PythagorasWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
 private:

@@ -9,6 +9,16 @@ namespace tools {
 class QuadraticWindow : public shell::Form {
     Q_OBJECT
 public:
+    static constexpr const char* registryName = "Ur";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"A", shell::ControlKind::TextBox},
+        {"B", shell::ControlKind::TextBox},
+        {"C", shell::ControlKind::TextBox},
+        {"D", shell::ControlKind::TextBox},
+        {"Resh", shell::ControlKind::TextBox},
+        {"Reshh", shell::ControlKind::TextBox},
+    };
+
     QuadraticWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
 private:

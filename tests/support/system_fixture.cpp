@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QWindow>
@@ -14,18 +13,21 @@
 
 namespace testing {
 
-void settle()
+namespace {
+// Where the clock of every run reads the time of day; empty: the system's.
+std::function<QTime()>& timeSource()
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static std::function<QTime()> source;
+    return source;
 }
+}  // namespace
 
 System::System(const numeric::NumberLocale& locale)
 {
-    static const bool prepared = shell::prepare();
+    static const bool prepared
+        = shell::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
     Q_ASSERT(prepared);
+    drive::showTooltipsAtOnce();
     shell::Registry& registry = shell::Registry::instance();
     registry.unloadAll();
     settle();
@@ -46,7 +48,7 @@ System::~System()
     registry.unloadAll();
     settle();
     registry.setEndOfSystem(nullptr);
-    registry.setTimeOfDay(nullptr);
+    timeSource() = nullptr;
     registry.setNumberLocale(savedLocale_);
 }
 
@@ -58,12 +60,12 @@ void System::start()
 
 void System::setTimeOfDay(QTime time)
 {
-    registry().setTimeOfDay([time] { return time; });
+    timeSource() = [time] { return time; };
 }
 
 void System::setTimeOfDay(std::function<QTime()> source)
 {
-    registry().setTimeOfDay(std::move(source));
+    timeSource() = std::move(source);
 }
 
 QList<QWidget*> windows(const QString& name)
@@ -113,31 +115,17 @@ QStringList texts(const QString& windowName, const QStringList& controlNames)
     return all;
 }
 
-namespace {
-QWindow* handleOf(QWidget* widget, QPoint& pos)
-{
-    if (pos == QPoint(-1, -1))
-        pos = widget->rect().center();
-    pos = widget->mapTo(widget->window(), pos);
-    QWidget* top = widget->window();
-    top->winId();  // makes sure there is a native window to send through
-    return top->windowHandle();
-}
-}  // namespace
-
 void click(QWidget* widget, QPoint pos)
 {
     QVERIFY2(widget, "no such control");
-    QWindow* handle = handleOf(widget, pos);
-    QTest::mouseClick(handle, Qt::LeftButton, {}, pos);
+    drive::click(*widget, pos);
     settle();
 }
 
 void doubleClick(QWidget* widget, QPoint pos)
 {
     QVERIFY2(widget, "no such control");
-    QWindow* handle = handleOf(widget, pos);
-    QTest::mouseDClick(handle, Qt::LeftButton, {}, pos);
+    drive::doubleClick(*widget, pos);
     settle();
 }
 
@@ -159,23 +147,7 @@ void closeByCloseBox(const QString& windowName)
 void typeInto(QWidget* box, const QString& text)
 {
     QVERIFY2(box, "no such box");
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    // QTest types Latin-1 only; other characters go as the key events an
-    // input method would send.
-    for (const QChar character : text) {
-        if (character.unicode() < 0x80) {
-            QTest::keyClick(box, character.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(box, &press);
-        QCoreApplication::sendEvent(box, &release);
-    }
-    settle();
+    drive::typeInto(*box, text);
 }
 
 void typeAll(const QString& windowName, const QStringList& inputs)

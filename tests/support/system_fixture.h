@@ -3,6 +3,7 @@
 // the window as the window system sends it.
 #pragma once
 
+#include "drive.h"
 #include "numeric/number_text.h"
 #include "shell/controls.h"
 #include "shell/registry.h"
@@ -28,13 +29,12 @@ inline const numeric::NumberLocale& numbersFor(const QString& locale)
     return locale == QLatin1String("ru") ? russianNumbers : englishNumbers;
 }
 
-// Runs the event loop's pending work, deferred deletes included, so that an
-// unloaded window is gone and queued checks have run.
-void settle();
+using drive::settle;
 
 // One run of the system: prepared as at start-up, every window unloaded,
-// the end of the system recorded instead of quitting. The destructor unloads
-// everything and restores the number locale.
+// the end of the system recorded instead of quitting, tooltips and fault
+// notices shown at once. The destructor unloads everything and restores the
+// number locale.
 class System {
 public:
     explicit System(const numeric::NumberLocale& locale = englishNumbers);
@@ -75,6 +75,13 @@ Control* control(const QString& windowName, const QString& controlName)
     return top ? top->findChild<Control*>(controlName) : nullptr;
 }
 
+// The controls of one window by their names alone, for a suite about that
+// window: `const ControlsOf box{calc};` then `box("A")`.
+struct ControlsOf {
+    QString window;
+    QWidget* operator()(const QString& name) const { return control(window, name); }
+};
+
 // A window's stored description as the JSON file holds it, read apart from
 // the program's own loader; empty when there is none.
 QJsonObject storedDescription(const QString& windowName);
@@ -85,7 +92,8 @@ QString text(const QString& windowName, const QString& controlName);  // a box's
 // "name=text" for each of the window's controls named.
 QStringList texts(const QString& windowName, const QStringList& controlNames);
 
-// Mouse input through the window, at `pos` in the widget (its centre by default).
+// Mouse input through the window, at `pos` in the widget (its centre by
+// default); then settles.
 void click(QWidget* widget, QPoint pos = QPoint(-1, -1));
 void doubleClick(QWidget* widget, QPoint pos = QPoint(-1, -1));
 void clickButton(const QString& windowName, const QString& controlName);

@@ -12,6 +12,7 @@
 // each at its stored place on a 1280x800 desktop (the pictures the
 // software centres show).
 
+#include "drive.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
@@ -24,21 +25,13 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
-#include <QTest>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using drive::settle;
 
 shell::Registry& registry()
 {
@@ -56,36 +49,21 @@ QWidget* controlOf(const QString& window, const char* name)
     return control;
 }
 
-// Mouse input goes through the window, as the window system delivers it.
-QWindow* handleAt(QWidget* control, QPoint& pos)
-{
-    pos = control->mapTo(control->window(), control->rect().center());
-    return control->window()->windowHandle();
-}
-
 void click(const QString& window, const char* name)
 {
-    QWidget* control = controlOf(window, name);
-    QPoint pos;
-    QTest::mouseClick(handleAt(control, pos), Qt::LeftButton, {}, pos);
+    drive::click(*controlOf(window, name));
     settle();
 }
 
 void doubleClick(const QString& window, const char* name)
 {
-    QWidget* control = controlOf(window, name);
-    QPoint pos;
-    QTest::mouseDClick(handleAt(control, pos), Qt::LeftButton, {}, pos);
+    drive::doubleClick(*controlOf(window, name));
     settle();
 }
 
 void type(const QString& window, const char* name, const QString& text)
 {
-    QWidget* box = controlOf(window, name);
-    box->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-    settle();
+    drive::typeInto(*controlOf(window, name), text);
 }
 
 // The worked example of each tool window, entered as a user would.
@@ -263,11 +241,10 @@ int main(int argc, char* argv[])
 
     // A steady caret, so that a picture does not depend on when it is taken.
     QApplication::setCursorFlashTime(0);
-    if (!shell::prepare())
+    // The same pictures whatever the machine's clock and locale.
+    if (!shell::prepare([] { return QTime(9, 5, 7); }))
         return 1;
-    // The same pictures whatever the machine's locale and clock.
     registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
-    registry().setTimeOfDay([] { return QTime(9, 5, 7); });
     registry().setEndOfSystem([] {});
 
     bool ok = true;

@@ -1,9 +1,41 @@
-#include "shell/colors.h"
+#include "shell/appearance.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
 namespace shell {
+
+QFont fontFrom(const FontDescription& description)
+{
+    // The layouts name faces a free desktop lacks. Asked for a face that is
+    // not installed, Qt has fontconfig sort a whole fallback list each time it
+    // loads a font, so the font is asked for by the face that stands in for
+    // it (the set-up installs those); Qt's substitution table records them.
+    QFont font(QFont::substitute(description.face));
+    // Pixel sizes at 96 dpi, as the layouts were drawn; a scale factor then
+    // scales whole windows rather than only their texts.
+    font.setPixelSize(qMax(1, qRound(description.pointSize * 96.0 / 72.0)));
+    font.setBold(description.bold);
+    font.setItalic(description.italic);
+    font.setUnderline(description.underline);
+    font.setStrikeOut(description.strikethrough);
+    return font;
+}
+
+void fillBackground(QWidget& widget, ColorWord color)
+{
+    widget.setAutoFillBackground(true);
+    if (color.isSystem()) {
+        widget.setBackgroundRole(systemColorRole(color.systemIndex()));
+        return;
+    }
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, resolveColor(color, palette));
+    widget.setPalette(palette);
+    widget.setBackgroundRole(QPalette::Window);
+}
 
 QPalette::ColorRole systemColorRole(int index)
 {

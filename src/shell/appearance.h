@@ -1,14 +1,24 @@
-// Colour words resolved to colours. System colours follow the application
-// palette at the moment they are drawn, so a dark or high-contrast desktop
-// scheme carries through.
+// How a stored font and colour word become Qt's, for windows and controls
+// alike. System colours follow the application palette at the moment they
+// are drawn, so a dark or high-contrast desktop scheme carries through.
 #pragma once
 
 #include "shell/description.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 
+class QWidget;
+
 namespace shell {
+
+// The font a stored font description shows in, sized in pixels at 96 dpi.
+QFont fontFrom(const FontDescription& font);
+
+// Fills a widget with a colour word: system colours through the palette
+// role that stands for them, so that they follow the palette when drawn.
+void fillBackground(QWidget& widget, ColorWord color);
 
 // The palette role that stands for a desktop system colour index.
 QPalette::ColorRole systemColorRole(int index);

@@ -1,16 +1,14 @@
-#include "clock/clock_window.h"
-
-#include "shell/registry.h"
-
-#include <QTime>
+#include "tools/clock_window.h"
 
 using namespace numeric;
 
-namespace clockface {
+namespace tools {
 
-ClockWindow::ClockWindow(const shell::WindowDescription& description, const NumberLocale& locale)
+ClockWindow::ClockWindow(const shell::WindowDescription& description, const NumberLocale& locale,
+                         std::function<QTime()> timeOfDay)
     : Form(description, locale),
-      Label1(label("Label1")), Label2(label("Label2")), Label3(label("Label3")), Timer1(timer("Timer1"))
+      Label1(label("Label1")), Label2(label("Label2")), Label3(label("Label3")), Timer1(timer("Timer1")),
+      timeOfDay_(std::move(timeOfDay))
 {
     connect(this, &Form::Load, this, &ClockWindow::Form_Load);
     connect(Timer1, &QTimer::timeout, this, &ClockWindow::Timer1_Timer);
@@ -19,11 +17,10 @@ ClockWindow::ClockWindow(const shell::WindowDescription& description, const Numb
 // Three separate readings of the time of day, seconds first.
 void ClockWindow::Form_Load()
 {
-    const auto timeOfDay = [] { return shell::Registry::instance().timeOfDay(); };
     setWindowTitle(QStringLiteral("Часики"));
-    writeNumber(*Label1, timeOfDay().second());
-    writeNumber(*Label2, timeOfDay().minute());
-    writeNumber(*Label3, timeOfDay().hour());
+    writeNumber(*Label1, timeOfDay_().second());
+    writeNumber(*Label2, timeOfDay_().minute());
+    writeNumber(*Label3, timeOfDay_().hour());
     Timer1->start();
     PadClockLabels();
 }
@@ -56,4 +53,4 @@ void ClockWindow::PadClockLabels()
             label->setCaption(QStringLiteral("0") + label->caption());
 }
 
-}  // namespace clockface
+}  // namespace tools

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/form.h"
+
+#include <QTime>
+
+#include <functional>
+
+namespace tools {
+
+// The clock: reads the time of day from `timeOfDay` once when it loads,
+// then counts one second per tick of Timer1 in its three labels (hours,
+// minutes, seconds).
+class ClockWindow : public shell::Form {
+    Q_OBJECT
+public:
+    static constexpr const char* registryName = "Xfcbrb";
+    static constexpr shell::ControlUse controlsUsed[] = {
+        {"Label1", shell::ControlKind::Label},
+        {"Label2", shell::ControlKind::Label},
+        {"Label3", shell::ControlKind::Label},
+        {"Timer1", shell::ControlKind::Timer},
+    };
+
+    ClockWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale,
+                std::function<QTime()> timeOfDay);
+
+private:
+    void Form_Load();
+    void Timer1_Timer();
+    void PadClockLabels();
+
+    shell::Label* Label1;  // seconds
+    shell::Label* Label2;  // minutes
+    shell::Label* Label3;  // hours
+    QTimer* Timer1;
+    std::function<QTime()> timeOfDay_;
+};
+
+}  // namespace tools
