@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "tools/clock_window.h"
+#include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
@@ -168,7 +168,7 @@ void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const 
                         plain("Tipboard", registry),                        // the help hub
                         plain("Help11", registry),                          // the quadratic equation help
                         plain("Games", registry),                           // the farewell
-                        window<tools::ClockWindow>(registry, timeOfDay),    // Xfcbrb
+                        window<clockface::ClockWindow>(registry, timeOfDay),    // Xfcbrb
                     },
                     read, checkNavigation);
 }

@@ -1,8 +1,8 @@
-#include "tools/clock_window.h"
+#include "clock/clock_window.h"
 
 using namespace numeric;
 
-namespace tools {
+namespace clockface {
 
 ClockWindow::ClockWindow(const shell::WindowDescription& description, const NumberLocale& locale,
                          std::function<QTime()> timeOfDay)
@@ -53,4 +53,4 @@ void ClockWindow::PadClockLabels()
             label->setCaption(QStringLiteral("0") + label->caption());
 }
 
-}  // namespace tools
+}  // namespace clockface

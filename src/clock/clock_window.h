@@ -6,7 +6,8 @@
 
 #include <functional>
 
-namespace tools {
+// Not `clock`: the C library's clock() owns that name at global scope.
+namespace clockface {
 
 // The clock: reads the time of day from `timeOfDay` once when it loads,
 // then counts one second per tick of Timer1 in its three labels (hours,
@@ -37,4 +38,4 @@ private:
     std::function<QTime()> timeOfDay_;
 };
 
-}  // namespace tools
+}  // namespace clockface
