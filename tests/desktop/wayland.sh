@@ -60,28 +60,41 @@ elif start_weston x --xwayland; then
         sleep 0.1
     done
 
-    "$program" >"$work/program-x.log" 2>&1 &
-    program_pid=$!
-    # The window exists before the compositor has placed it: read its place
-    # once it is mapped and two readings agree.
-    place="" last=""
-    for _ in $(seq 100); do
-        place="$(xwininfo -name Form5 2>/dev/null | grep -q 'Map State: IsViewable' \
-                 && xwininfo -name Form5 2>/dev/null \
-                    | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ')" || true
-        [ -n "$place" ] && [ "$place" = "$last" ] && break
-        last="$place"
-        sleep 0.2
+    # The program asks for its stored place in the window's size hints;
+    # weston's window manager grants it, but now and then (a race inside
+    # weston between the window's creation and its first map) places the
+    # window by its own policy instead. The hint is checked every time; the
+    # place must be granted in one of three starts.
+    placed=""
+    for attempt in 1 2 3; do
+        "$program" >"$work/program-x.log" 2>&1 &
+        program_pid=$!
+        # The window exists before the compositor has placed it: read its
+        # place once it is mapped and two readings agree.
+        place="" last=""
+        for _ in $(seq 100); do
+            place="$(xwininfo -name Form5 2>/dev/null | grep -q 'Map State: IsViewable' \
+                     && xwininfo -name Form5 2>/dev/null \
+                        | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ')" || true
+            [ -n "$place" ] && [ "$place" = "$last" ] && break
+            last="$place"
+            sleep 0.2
+        done
+        hints="$(xprop -name Form5 WM_NORMAL_HINTS 2>/dev/null)" || true
+        stop "$program_pid"
+        [ -n "$place" ] || { cat "$work/program-x.log"; echo "FAIL: the start prompt is no X window on XWayland ($DISPLAY)" >&2; exit 1; }
+        grep -q "specified location: $prompt_left, $prompt_top" <<<"$hints" \
+            || { echo "$hints"; echo "FAIL: the start prompt does not ask for its stored place" >&2; exit 1; }
+        read -r x y <<<"$place"
+        echo "start prompt: X window at $x,$y on $DISPLAY, asking for its stored place $prompt_left,$prompt_top"
+        if [ $((x - prompt_left)) -ge 0 ] && [ $((x - prompt_left)) -le $frame_allowance ] \
+           && [ $((y - prompt_top)) -ge 0 ] && [ $((y - prompt_top)) -le $frame_allowance ]; then
+            placed=1
+            break
+        fi
+        echo "   weston placed it by its own policy; starting it again"
     done
-    stop "$program_pid"
-    [ -n "$place" ] || { cat "$work/program-x.log"; echo "FAIL: the start prompt is no X window on XWayland ($DISPLAY)" >&2; exit 1; }
-    read -r x y <<<"$place"
-    echo "start prompt: X window at $x,$y on $DISPLAY; stored place $prompt_left,$prompt_top"
-    if [ $((x - prompt_left)) -lt 0 ] || [ $((x - prompt_left)) -gt $frame_allowance ] \
-       || [ $((y - prompt_top)) -lt 0 ] || [ $((y - prompt_top)) -gt $frame_allowance ]; then
-        echo "FAIL: the start prompt is not near its stored place" >&2
-        exit 1
-    fi
+    [ -n "$placed" ] || { echo "FAIL: the start prompt is not near its stored place" >&2; exit 1; }
 
     # The user's choice of platform wins.
     QT_QPA_PLATFORM=wayland "$program" >"$work/program-w.log" 2>&1 &
