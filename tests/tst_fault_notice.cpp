@@ -6,6 +6,8 @@
 
 #include "shell/fault_notice.h"
 #include "shell/form.h"
+#include "tools/calculator_window.h"
+#include "tools/quadratic_window.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -85,60 +87,63 @@ void FaultNoticeTest::texts_data()
 {
     using numeric::FaultKind;
     using numeric::Step;
-    using shell::Known;
+    using shell::StepExplanation;
+    using tools::CalculatorWindow;
+    using tools::QuadraticWindow;
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("step");
-    QTest::addColumn<int>("known");
+    QTest::addColumn<StepExplanation>("explanation");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
 
-    const auto row = [](const char* name, FaultKind kind, Step step, Known known, const char* locale,
+    const auto row = [](const char* name, FaultKind kind, Step step, const StepExplanation& explanation,
+                        const char* locale,
                         const QString& text) {
-        QTest::newRow(name) << int(kind) << int(step) << int(known) << QString::fromLatin1(locale) << text;
+        QTest::newRow(name) << int(kind) << int(step) << explanation << QString::fromLatin1(locale) << text;
     };
-    row("not a number, English", FaultKind::NotANumber, Step::Reading, Known::Nothing, "en",
+    row("not a number, English", FaultKind::NotANumber, Step::Reading, StepExplanation{}, "en",
         "Здесь нужно число, например 2.5");
-    row("not a number, Russian", FaultKind::NotANumber, Step::Reading, Known::Nothing, "ru",
+    row("not a number, Russian", FaultKind::NotANumber, Step::Reading, StepExplanation{}, "ru",
         "Здесь нужно число, например 2,5");
-    row("typed number too large", FaultKind::Overflow, Step::Reading, Known::Nothing, "en",
+    row("typed number too large", FaultKind::Overflow, Step::Reading, StepExplanation{}, "en",
         "Слишком большое число: введённое число слишком велико");
-    row("result too large", FaultKind::Overflow, Step::Multiplication, Known::Nothing, "en",
+    row("result too large", FaultKind::Overflow, Step::Multiplication, StepExplanation{}, "en",
         "Слишком большое число: результат слишком велик");
     row("result too large, whatever the window knows", FaultKind::Overflow, Step::Division,
-        Known::DivisorIsSecondNumber, "en", "Слишком большое число: результат слишком велик");
-    row("division by zero", FaultKind::DivisionByZero, Step::Division, Known::Nothing, "en",
+        CalculatorWindow::quotientOfAByB, "en", "Слишком большое число: результат слишком велик");
+    row("division by zero", FaultKind::DivisionByZero, Step::Division, StepExplanation{}, "en",
         "Деление на ноль: на ноль делить нельзя");
-    row("zero by zero", FaultKind::InvalidOperation, Step::Division, Known::Nothing, "en",
+    row("zero by zero", FaultKind::InvalidOperation, Step::Division, StepExplanation{}, "en",
         "Недопустимая операция: делить ноль на ноль нельзя");
-    row("root of a negative number", FaultKind::InvalidOperation, Step::SquareRoot, Known::Nothing, "en",
+    row("root of a negative number", FaultKind::InvalidOperation, Step::SquareRoot, StepExplanation{}, "en",
         "Недопустимая операция: корень из отрицательного числа не извлекается");
-    row("another invalid operation", FaultKind::InvalidOperation, Step::Subtraction, Known::Nothing, "en",
+    row("another invalid operation", FaultKind::InvalidOperation, Step::Subtraction, StepExplanation{}, "en",
         "Недопустимая операция: результат не определён");
-    row("calculator: B is zero", FaultKind::DivisionByZero, Step::Division, Known::DivisorIsSecondNumber, "en",
+    row("calculator: B is zero", FaultKind::DivisionByZero, Step::Division, CalculatorWindow::quotientOfAByB, "en",
         "Деление на ноль: второе число равно нулю");
-    row("calculator: both are zero", FaultKind::InvalidOperation, Step::Division, Known::DivisorIsSecondNumber,
+    row("calculator: both are zero", FaultKind::InvalidOperation, Step::Division, CalculatorWindow::quotientOfAByB,
         "en", "Недопустимая операция: оба числа равны нулю, а делить ноль на ноль нельзя");
     row("calculator: root of a negative A", FaultKind::InvalidOperation, Step::SquareRoot,
-        Known::RootOfFirstNumber, "en",
+        CalculatorWindow::rootOfA, "en",
         "Недопустимая операция: первое число меньше нуля, а корень из отрицательного числа не извлекается");
     row("quadratic: A is 0, a division by zero", FaultKind::DivisionByZero, Step::Division,
-        Known::DivisorIsCoefficientA, "en", "Деление на ноль: коэффициент A равен нулю, уравнение не квадратное");
+        QuadraticWindow::divisionByA, "en", "Деление на ноль: коэффициент A равен нулю, уравнение не квадратное");
     row("quadratic: A is 0, zero by zero", FaultKind::InvalidOperation, Step::Division,
-        Known::DivisorIsCoefficientA, "en",
+        QuadraticWindow::divisionByA, "en",
         "Недопустимая операция: коэффициент A равен нулю, уравнение не квадратное");
     row("quadratic: negative discriminant", FaultKind::InvalidOperation, Step::SquareRoot,
-        Known::RootOfDiscriminant, "en", "Недопустимая операция: дискриминант меньше нуля, корней нет");
+        QuadraticWindow::rootOfDiscriminant, "en", "Недопустимая операция: дискриминант меньше нуля, корней нет");
 }
 
 void FaultNoticeTest::texts()
 {
     QFETCH(int, kind);
     QFETCH(int, step);
-    QFETCH(int, known);
+    QFETCH(shell::StepExplanation, explanation);
     QFETCH(QString, locale);
     QFETCH(QString, text);
     const numeric::NumericFault fault{numeric::FaultKind(kind), numeric::Step(step)};
-    QCOMPARE(shell::faultNoticeText(fault, shell::Known(known), numbersFor(locale)), text);
+    QCOMPARE(shell::faultNoticeText(fault, explanation, numbersFor(locale)), text);
 }
 
 // Each handler that can fail, each kind its failure list gives, by the

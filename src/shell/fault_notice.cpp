@@ -17,7 +17,8 @@ namespace shell {
 using numeric::FaultKind;
 using numeric::Step;
 
-QString faultNoticeText(const numeric::NumericFault& fault, Known known, const numeric::NumberLocale& locale)
+QString faultNoticeText(const numeric::NumericFault& fault, const StepExplanation& explanation,
+                        const numeric::NumberLocale& locale)
 {
     const FaultKind kind = fault.kind();
     if (fault.step() == Step::Reading) {
@@ -29,24 +30,11 @@ QString faultNoticeText(const numeric::NumericFault& fault, Known known, const n
     if (kind == FaultKind::Overflow)
         return QStringLiteral("Слишком большое число: результат слишком велик");
 
-    // What the window knows of the failing step comes first.
-    switch (known) {
-    case Known::Nothing:
-        break;
-    case Known::DivisorIsSecondNumber:
-        if (kind == FaultKind::DivisionByZero)
-            return QStringLiteral("Деление на ноль: второе число равно нулю");
-        return QStringLiteral("Недопустимая операция: оба числа равны нулю, а делить ноль на ноль нельзя");
-    case Known::RootOfFirstNumber:
-        return QStringLiteral("Недопустимая операция: первое число меньше нуля, "
-                              "а корень из отрицательного числа не извлекается");
-    case Known::DivisorIsCoefficientA:
-        if (kind == FaultKind::DivisionByZero)
-            return QStringLiteral("Деление на ноль: коэффициент A равен нулю, уравнение не квадратное");
-        return QStringLiteral("Недопустимая операция: коэффициент A равен нулю, уравнение не квадратное");
-    case Known::RootOfDiscriminant:
-        return QStringLiteral("Недопустимая операция: дискриминант меньше нуля, корней нет");
-    }
+    // What the window tells of the failing step comes first.
+    if (kind == FaultKind::DivisionByZero && !explanation.divisionByZero.isEmpty())
+        return QStringLiteral("Деление на ноль: ") + explanation.divisionByZero;
+    if (kind == FaultKind::InvalidOperation && !explanation.invalidOperation.isEmpty())
+        return QStringLiteral("Недопустимая операция: ") + explanation.invalidOperation;
 
     if (kind == FaultKind::DivisionByZero)
         return QStringLiteral("Деление на ноль: на ноль делить нельзя");

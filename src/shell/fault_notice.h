@@ -11,19 +11,18 @@
 
 namespace shell {
 
-// What a window knows of one of its steps beyond the kind of its fault:
-// which of its numbers made it fail. The notice says so in its words.
-enum class Known {
-    Nothing,
-    DivisorIsSecondNumber,    // the calculator's quotient divides by B
-    RootOfFirstNumber,        // the calculator's "Sqr" takes the root of A
-    DivisorIsCoefficientA,    // a quadratic root divides by 2A
-    RootOfDiscriminant,       // a quadratic root takes the root of D
+// What a window can tell, in its own words, of one of its steps when it
+// fails: which of its numbers made it fail, for each kind it knows the cause
+// of. An empty text leaves the notice's general words.
+struct StepExplanation {
+    QString divisionByZero;    // after «Деление на ноль: »
+    QString invalidOperation;  // after «Недопустимая операция: »
 };
 
 // The notice's text: its opening phrase by the fault's kind, then what
-// happened, by the failing step and what the window knows of it.
-QString faultNoticeText(const numeric::NumericFault& fault, Known known, const numeric::NumberLocale& locale);
+// happened, by what the window tells of the step or else by the step.
+QString faultNoticeText(const numeric::NumericFault& fault, const StepExplanation& explanation,
+                        const numeric::NumberLocale& locale);
 
 // The notice of one window: a window of its own (a tooltip window, so it is
 // never activated and has no task-bar entry), parented to the form.

@@ -116,11 +116,11 @@ void Form::writeNumber(Label& label, double value) const
 
 // The notice stands away from the control the pupil is using: the one that
 // holds the window's focus (a click, a double click or a key gives it).
-void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, Known known)
+void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, const StepExplanation& explanation)
 {
     if (!notice_)
         notice_ = new FaultNotice(*this);
-    notice_->showAt(control, focusWidget(), faultNoticeText(fault, known, locale_));
+    notice_->showAt(control, focusWidget(), faultNoticeText(fault, explanation, locale_));
     emit faultShown(&control, fault.kind());
 }
 

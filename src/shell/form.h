@@ -68,22 +68,22 @@ protected:
             if (notice_)
                 notice_->dismiss();
         } catch (const InputFault& fault) {
-            reportFault(*fault.control, fault.fault, Known::Nothing);
+            reportFault(*fault.control, fault.fault, {});
         } catch (const ExplainedFault& fault) {
-            reportFault(resultControl, fault.fault, fault.known);
+            reportFault(resultControl, fault.fault, fault.explanation);
         } catch (const numeric::NumericFault& fault) {
-            reportFault(resultControl, fault, Known::Nothing);
+            reportFault(resultControl, fault, {});
         }
     }
 
     // One arithmetic step whose fault the window can tell in its own words.
     template <class Operation>
-    static double explained(Known known, Operation&& operation)
+    static double explained(const StepExplanation& explanation, Operation&& operation)
     {
         try {
             return operation();
         } catch (const numeric::NumericFault& fault) {
-            throw ExplainedFault{fault, known};
+            throw ExplainedFault{fault, explanation};
         }
     }
 
@@ -96,10 +96,10 @@ private:
     };
     struct ExplainedFault {
         numeric::NumericFault fault;
-        Known known;
+        StepExplanation explanation;
     };
     double convert(QWidget& control, const QString& text) const;
-    void reportFault(QWidget& control, const numeric::NumericFault& fault, Known known);
+    void reportFault(QWidget& control, const numeric::NumericFault& fault, const StepExplanation& explanation);
     void buildControls(const WindowDescription& description);
 
     QString name_;

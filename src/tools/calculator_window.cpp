@@ -38,7 +38,7 @@ void CalculatorWindow::cmdU_Click()
 // Divides by B, which the notice names when it is zero.
 void CalculatorWindow::cmdD_Click()
 {
-    writeResult(divide, shell::Known::DivisorIsSecondNumber);
+    writeResult(divide, quotientOfAByB);
 }
 
 // The root of A alone; B plays no part.
@@ -46,7 +46,7 @@ void CalculatorWindow::crh_Click()
 {
     calculate(*C, [&] {
         const double a = numberIn(*A);
-        writeNumber(*C, explained(shell::Known::RootOfFirstNumber, [&] { return squareRoot(a); }));
+        writeNumber(*C, explained(rootOfA, [&] { return squareRoot(a); }));
     });
 }
 
@@ -58,12 +58,12 @@ void CalculatorWindow::Clear_Click()
 }
 
 // a (operation) b, reading A before B.
-void CalculatorWindow::writeResult(double (*operation)(double, double), shell::Known known)
+void CalculatorWindow::writeResult(double (*operation)(double, double), const shell::StepExplanation& explanation)
 {
     calculate(*C, [&] {
         const double a = numberIn(*A);
         const double b = numberIn(*B);
-        writeNumber(*C, explained(known, [&] { return operation(a, b); }));
+        writeNumber(*C, explained(explanation, [&] { return operation(a, b); }));
     });
 }
 

@@ -24,6 +24,13 @@ public:
 
     CalculatorWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
+    // What a fault of "\\" and of "Sqr" tells the pupil.
+    static inline const shell::StepExplanation quotientOfAByB{
+        QStringLiteral("второе число равно нулю"),
+        QStringLiteral("оба числа равны нулю, а делить ноль на ноль нельзя")};
+    static inline const shell::StepExplanation rootOfA{
+        {}, QStringLiteral("первое число меньше нуля, а корень из отрицательного числа не извлекается")};
+
 private:
     void cmdP_Click();
     void cmdM_Click();
@@ -31,7 +38,7 @@ private:
     void cmdD_Click();
     void crh_Click();
     void Clear_Click();
-    void writeResult(double (*operation)(double, double), shell::Known known = shell::Known::Nothing);
+    void writeResult(double (*operation)(double, double), const shell::StepExplanation& explanation = {});
 
     shell::TextBox* A;
     shell::TextBox* B;

@@ -41,10 +41,10 @@ void QuadraticWindow::writeRoot(shell::TextBox& result, double signOfRoot)
 {
     calculate(result, [&] {
         const double d = numberIn(*D);
-        const double rootOfD = explained(shell::Known::RootOfDiscriminant, [&] { return squareRoot(d); });
+        const double rootOfD = explained(rootOfDiscriminant, [&] { return squareRoot(d); });
         const double half = divide(add(-numberIn(*B), signOfRoot * rootOfD), 2);
         const double a = numberIn(*A);
-        writeNumber(result, explained(shell::Known::DivisorIsCoefficientA, [&] { return divide(half, a); }));
+        writeNumber(result, explained(divisionByA, [&] { return divide(half, a); }));
     });
 }
 

@@ -21,6 +21,13 @@ public:
 
     QuadraticWindow(const shell::WindowDescription& description, const numeric::NumberLocale& locale);
 
+    // What a fault of a root's steps tells the pupil: the root of D, and the
+    // division by 2A (which fails only where A is 0).
+    static inline const shell::StepExplanation rootOfDiscriminant{{}, QStringLiteral("дискриминант меньше нуля, корней нет")};
+    static inline const shell::StepExplanation divisionByA{
+        QStringLiteral("коэффициент A равен нулю, уравнение не квадратное"),
+        QStringLiteral("коэффициент A равен нулю, уравнение не квадратное")};
+
 private:
     void D_Click();
     void Resh_DblClick();
