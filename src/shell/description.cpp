@@ -264,9 +264,22 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
     return window;
 }
 
+QString descriptionFile(const QString& windowName)
+{
+    return QStringLiteral(":/windows/%1.json").arg(windowName);
+}
+
+const ControlDescription* findControl(const WindowDescription& window, QLatin1String name)
+{
+    for (const ControlDescription& control : window.controls)
+        if (control.name == name)
+            return &control;
+    return nullptr;
+}
+
 WindowDescription loadDescription(const QString& windowName)
 {
-    const QString file = QStringLiteral(":/windows/%1.json").arg(windowName);
+    const QString file = descriptionFile(windowName);
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw DescriptionError(file, QStringLiteral("cannot be opened: ") + in.errorString());

@@ -68,9 +68,13 @@ public:
     QString fault;
 };
 
-// Reads and checks :/windows/NAME.json. Throws DescriptionError naming the
-// file and what is wrong with it.
+// Where a window's description is stored: :/windows/NAME.json.
+QString descriptionFile(const QString& windowName);
+// Reads and checks that file. Throws DescriptionError naming the file and
+// what is wrong with it.
 WindowDescription loadDescription(const QString& windowName);
+// The window's control of that name, or null.
+const ControlDescription* findControl(const WindowDescription& window, QLatin1String name);
 WindowDescription parseDescription(const QByteArray& json, const QString& file);
 
 inline constexpr int twipsPerPixel = 15;

@@ -3,7 +3,6 @@
 #include "shell/form.h"
 #include "shell/registry.h"
 
-#include <algorithm>
 
 namespace shell {
 
@@ -60,14 +59,11 @@ void checkNavigation(const std::function<const WindowDescription*(const QString&
             windows.push_back(action.window);
         for (const char* window : windows)
             if (!described(QLatin1String(window)))
-                throw DescriptionError(QStringLiteral(":/windows/%1.json").arg(QLatin1String(window)),
+                throw DescriptionError(descriptionFile(QLatin1String(window)),
                                        QStringLiteral("not a window of the program; %1 names it").arg(user()));
         const WindowDescription& description = *described(QLatin1String(row.window));
-        const auto& controls = description.controls;
-        const auto found = std::find_if(controls.begin(), controls.end(), [&](const ControlDescription& control) {
-            return control.name == QLatin1String(row.control);
-        });
-        if (found == controls.end() || (found->kind != ControlKind::Button && found->kind != ControlKind::Label))
+        const ControlDescription* found = findControl(description, QLatin1String(row.control));
+        if (!found || (found->kind != ControlKind::Button && found->kind != ControlKind::Label))
             requireControl(description, {row.control, ControlKind::Button}, user());
     }
 }

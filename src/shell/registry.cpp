@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace shell {
 
@@ -27,10 +26,9 @@ const char* kindName(ControlKind kind)
 void requireControl(const WindowDescription& description, ControlUse use, const QString& user)
 {
     const QLatin1String name(use.name);
-    const auto found = std::find_if(description.controls.begin(), description.controls.end(),
-                                    [&](const ControlDescription& control) { return control.name == name; });
-    const auto file = [&] { return QStringLiteral(":/windows/%1.json").arg(description.name); };
-    if (found == description.controls.end())
+    const ControlDescription* found = findControl(description, name);
+    const auto file = [&] { return descriptionFile(description.name); };
+    if (!found)
         throw DescriptionError(file(), QStringLiteral("control %1: missing; %2 uses it as a %3")
                                          .arg(name, user, QLatin1String(kindName(use.kind))));
     if (found->kind != use.kind)
