@@ -268,6 +268,28 @@ tests/desktop/atspi.sh "$bare/schoolmath" >"$bare/atspi.log" 2>&1 \
     || { cat "$bare/atspi.log"; fail "the program does not work without Qt's translations"; }
 grep -vE 'dbus-daemon|SpiRegistry' "$bare/atspi.log" | sed 's/^/  /'
 
+# The tarball's build and suite run in the background while the binNMU and
+# the backport build: most of the suite's time is its two long random-use
+# runs, which leave the processors to the package builds.
+step "a tarball of the tracked files without debian/: configure, build, ctest (in the background)"
+tarball=$out/schoolmath-$project_version.tar.gz
+tracked . ':(exclude)debian' | tar --null -T - --transform "s|^|schoolmath-$project_version/|" -czf "$tarball"
+mkdir -p "$out/tarball"
+tar -xzf "$tarball" -C "$out/tarball"
+source_dir=$out/tarball/schoolmath-$project_version
+[ ! -e "$source_dir/debian" ] || fail "the tarball has debian/"
+(
+    cmake -S "$source_dir" -B "$out/tarball/build" >"$out/tarball/configure.log" 2>&1 \
+        || { tail -n 40 "$out/tarball/configure.log"; echo "the tarball does not configure"; exit 1; }
+    cmake --build "$out/tarball/build" -j"$jobs" >"$out/tarball/build.log" 2>&1 \
+        || { tail -n 40 "$out/tarball/build.log"; echo "the tarball does not build"; exit 1; }
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$out/tarball/build" --output-on-failure -j"$jobs" \
+        >"$out/tarball/ctest.log" 2>&1 || { tail -n 60 "$out/tarball/ctest.log"; echo "the tarball's tests fail"; exit 1; }
+) >"$out/tarball/job.log" 2>&1 &
+tarball_job=$!
+# A failure below waits for it, so that no build runs on behind the script.
+trap 'wait "$tarball_job" 2>/dev/null || true' EXIT
+
 step "a binNMU and a backport (DEB_BUILD_OPTIONS=noopt), without their tests"
 for rebuild in binnmu backport; do
     options=nocheck
@@ -287,19 +309,10 @@ done
     || fail "the binNMU does not name its source version"
 [ "$(optimisation_of "$out/backport/build.log")" = "-O0 " ] || fail "DEB_BUILD_OPTIONS=noopt does not give -O0 alone"
 
-step "a tarball of the tracked files without debian/: configure, build, ctest, install"
-tarball=$out/schoolmath-$project_version.tar.gz
-tracked . ':(exclude)debian' | tar --null -T - --transform "s|^|schoolmath-$project_version/|" -czf "$tarball"
-mkdir -p "$out/tarball"
-tar -xzf "$tarball" -C "$out/tarball"
-source_dir=$out/tarball/schoolmath-$project_version
-[ ! -e "$source_dir/debian" ] || fail "the tarball has debian/"
-(cmake -S "$source_dir" -B "$out/tarball/build" >"$out/tarball/configure.log" 2>&1 \
-    && cmake --build "$out/tarball/build" -j"$jobs" >"$out/tarball/build.log" 2>&1) \
-    || { tail -n 40 "$out/tarball/configure.log" "$out/tarball/build.log"; fail "the tarball does not configure and build"; }
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$out/tarball/build" --output-on-failure -j"$jobs" >"$out/tarball/ctest.log" 2>&1 \
-    || { tail -n 60 "$out/tarball/ctest.log"; fail "the tarball's tests fail"; }
-grep -E '^[0-9]+% tests passed' "$out/tarball/ctest.log" | sed 's/^/  /'
+step "the tarball: its suite and what it installs"
+wait "$tarball_job" || { cat "$out/tarball/job.log"; fail "the tarball's build or suite failed"; }
+trap - EXIT
+grep -E '^[0-9]+% tests passed|^Total Test time' "$out/tarball/ctest.log" | sed 's/^/  /'
 DESTDIR="$out/tarball/root" cmake --install "$out/tarball/build" --prefix /usr >/dev/null
 # What it installs is what the package installs, but for the package's own
 # documents and the compression of the manual pages.
