@@ -1037,13 +1037,7 @@ bool saveXpmSource(const QImage &img, const QString &path, const char *name)
         text += y + 1 < argb.height() ? "\",\n" : "\"\n";
     }
     text += "};\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return saveText(text, path);
 }
 
 // The sizes of the hicolor theme's fixed folders that menus, docks and
