@@ -7,8 +7,10 @@
 #  3. the desktop tests (tests/desktop): the program read through AT-SPI on
 #     X11, and in Wayland sessions with and without XWayland;
 #  4. the Debian package: built from a clean copy (build-deb/, the suite runs
-#     again inside it), lintian, AppStream and menu entry validation, the
-#     installed files and the hardening (scripts/check-package.sh);
+#     again inside it), lintian, AppStream and menu entry validation and
+#     search, the installed files and the hardening, the program without Qt's
+#     translations, a binNMU and a noopt backport, and a tarball without
+#     debian/ built and tested (scripts/check-package.sh, 2 to 3 minutes);
 #  5. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail

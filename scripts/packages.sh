@@ -9,5 +9,7 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
                at-spi2-core dbus python3-pyatspi)
 
-# Building and checking the Debian package (scripts/check-package.sh).
-package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils)
+# Building and checking the Debian package (scripts/check-package.sh), which
+# also runs the packaged program under Xvfb through AT-SPI.
+package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils librsvg2-bin
+                  util-linux xauth xvfb at-spi2-core dbus python3-pyatspi)
