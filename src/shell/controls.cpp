@@ -153,6 +153,23 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
     emit DblClick();
 }
 
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || returnKey_ == ReturnKey::Nothing || event->modifiers() & ~Qt::KeypadModifier) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Taken here, so that it does not pass on to the window; held down, it
+    // does not repeat the gesture.
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    emit Click();
+    if (returnKey_ == ReturnKey::DoubleClick)
+        emit DblClick();
+}
+
 // ---- label
 
 Label::Label(const ControlDescription& description, QWidget* parent)
