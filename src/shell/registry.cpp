@@ -188,7 +188,8 @@ void Registry::passKeyboard(const QString& from)
         Form* form = loaded(name);
         if (name == from || !form || !form->isVisible() || form->isMinimized())
             continue;
-        form->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))  // it has no stacking
+            form->raise();
         form->activateWindow();
         return;
     }

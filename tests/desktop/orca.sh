@@ -29,8 +29,13 @@ QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
-if ! /usr/bin/python3 "$here/orca_walk.py" "$work/speech.log" "$program_pid" "$@"; then
+# Every step waits at most 15 s for its words; the whole walk takes about 35 s.
+if ! timeout 600 /usr/bin/python3 "$here/orca_walk.py" "$work/speech.log" "$program_pid" "$@"; then
     echo "--- program output" >&2
     cat "$work/program.log" >&2
+    # Orca's own log, to see why it said what it said.
+    if [ -n "${SCHOOLMATH_ORCA_LOGS:-}" ]; then
+        mkdir -p "$SCHOOLMATH_ORCA_LOGS" && cp "$work/orca.log" "$work/speech.log" "$SCHOOLMATH_ORCA_LOGS/"
+    fi
     exit 1
 fi

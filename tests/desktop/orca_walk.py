@@ -108,6 +108,12 @@ class Walk:
         print(f"== {title} [{pressed}]")
         for utterance in heard:
             print(f"   «{utterance}»")
+        shots = os.environ.get("SCHOOLMATH_ORCA_SHOTS")
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            number = len(os.listdir(shots))
+            name = re.sub(r"[^a-z0-9]+", "-", title.lower()).strip("-")
+            subprocess.run(["import", "-window", "root", os.path.join(shots, f"{number:03d}-{name}.png")])
         if not ok:
             wanted = "; ".join(words) if words else "the check"
             print(f"   NOT HEARD/DONE: {wanted}")
@@ -264,8 +270,8 @@ def main():
     step("Tab in the help window passes to the hub", keys=["Tab"],
          words=["Help frame", "Решение квадратных уравнений"], fallback=["alt+Tab"])
     step("back to the help window", keys=["alt+Tab"], words=["...Квадратные уравнения..."])
-    step("Alt+F4 closes it", keys=["alt+F4"], check=lambda: not window_shown("...Квадратные уравнения..."))
-    step("back to the hub", keys=[], check=lambda: window_shown("Help"))
+    step("Alt+F4 closes it: the hub active again", keys=["alt+F4"], words=["Help frame"])
+    step("the help window gone", check=lambda: not window_shown("...Квадратные уравнения..."))
     step("to На главную", keys=["shift+Tab", "shift+Tab"], words=["На главную push button"])
     step("back to the main page", keys=["Return"], words=[main_page])
 
@@ -280,6 +286,13 @@ def main():
     # closing it ends the program.
     step("Alt+Tab to the minimised calculator", keys=["alt+Tab"], words=["Form1 frame"])
     step("Alt+F4: nothing is left, the program ends", keys=["alt+F4"], check=walk.program_ended)
+
+    # The rectangle's write raised its handler once more inside itself; its
+    # result was told once all the same.
+    told = sum(1 for utterance in walk.speech.poll() if "notification Площадь: 15" in utterance)
+    if told != 1 and not walk.listen:
+        print(f"FAIL: the rectangle's area was told {told} times")
+        return 1
     return walk.verdict()
 
 
