@@ -33,15 +33,6 @@ void activate(const QString& windowName)
     QVERIFY(QTest::qWaitForWindowActive(top));
 }
 
-QStringList visibleWindows(System& system)
-{
-    QStringList shown;
-    for (const QString& name : system.registry().names())
-        if (isVisible(name))
-            shown << name;
-    return shown;
-}
-
 QString focusedControl()
 {
     QWidget* focus = QApplication::focusWidget();
@@ -188,14 +179,14 @@ void KeyboardTest::escapeHidesTheFarewell()
     QCOMPARE(focusedControl(), QStringLiteral("Games/Text1"));
     QTest::keyClicks(control("Games", "Text1"), QStringLiteral("!"));
     const QString typed = text("Games", "Text1");
-    const QStringList others = visibleWindows(system);
+    const QStringList others = visibleWindows();
 
     pressKey(QStringLiteral("Games"), Qt::Key_Escape);
     QVERIFY(!isVisible(QStringLiteral("Games")));
     QVERIFY(isLoaded(QStringLiteral("Games")));
     QStringList stillShown = others;
     stillShown.removeOne(QStringLiteral("Games"));
-    QCOMPARE(visibleWindows(system), stillShown);
+    QCOMPARE(visibleWindows(), stillShown);
     QCOMPARE(text("Games", "Text1"), typed);
     // Return stays with the box: the window stays.
     system.registry().show(QStringLiteral("Games"));
@@ -252,12 +243,12 @@ void KeyboardTest::windowsWithoutControlPassTheKeyboard()
         clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
     }
     activate(from);
-    const QStringList shown = visibleWindows(system);
+    const QStringList shown = visibleWindows();
 
     pressKey(from, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(QApplication::activeWindow(), window(focus.section(QLatin1Char('/'), 0, 0)));
     QCOMPARE(focusedControl(), focus);
-    QCOMPARE(visibleWindows(system), shown);
+    QCOMPARE(visibleWindows(), shown);
 }
 
 // The help window left open after the hub's "На главную": Tab goes to the
@@ -272,11 +263,11 @@ void KeyboardTest::helpPassesToTheMainPageWithoutTheHub()
     clickButton(QStringLiteral("Tipboard"), QStringLiteral("Command1"));
     QVERIFY(!isVisible(QStringLiteral("Tipboard")));
     activate(QStringLiteral("Help11"));
-    const QStringList shown = visibleWindows(system);
+    const QStringList shown = visibleWindows();
 
     pressKey(QStringLiteral("Help11"), Qt::Key_Tab);
     QTRY_COMPARE(QApplication::activeWindow(), window(QStringLiteral("Ukfdyfz")));
-    QCOMPARE(visibleWindows(system), shown);
+    QCOMPARE(visibleWindows(), shown);
     QVERIFY(!isVisible(QStringLiteral("Tipboard")));
 }
 

@@ -13,12 +13,7 @@ source "$here/session.sh"
 program="$(realpath "$1")"
 shift
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
+start_display
 # IceWM with its built-in settings: Alt+Tab, Alt+F4 and the rest of its keys.
 icewm -c /dev/null >"$work/icewm.log" 2>&1 &
 pids+=($!)

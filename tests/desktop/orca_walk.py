@@ -11,7 +11,7 @@ With --listen it only listens: every step's speech is printed, a step whose
 words do not come is marked and the walk goes on (the way a pupil could
 still go on, Alt+Tab for instance, where there is one); the exit status is
 then 0. Otherwise the first step whose words do not come within its time
-fails the walk."""
+fails the walk, and what Orca said at every step so far is printed."""
 
 import os
 import re
@@ -62,7 +62,16 @@ class Walk:
         self.program_pid = program_pid
         self.listen = listen
         self.failures = []
+        self.transcript = []
         self.started = time.monotonic()
+
+    def say(self, line):
+        """A line of the transcript: printed at once when listening, else
+        kept for a failure."""
+        if self.listen:
+            print(line)
+        else:
+            self.transcript.append(line)
 
     def mark(self):
         return len(self.speech.poll())
@@ -105,9 +114,9 @@ class Walk:
             ok = self.wait_words(since, [echo_of(text[-1])], seconds)
         heard = self.speech.poll()[since:]
         pressed = " ".join(keys) if keys else (f"type {text!r}" if text is not None else "wait")
-        print(f"== {title} [{pressed}]")
+        self.say(f"-- {title} [{pressed}]")
         for utterance in heard:
-            print(f"   «{utterance}»")
+            self.say(f"   «{utterance}»")
         shots = os.environ.get("SCHOOLMATH_ORCA_SHOTS")
         if shots:
             os.makedirs(shots, exist_ok=True)
@@ -116,12 +125,12 @@ class Walk:
             subprocess.run(["import", "-window", "root", os.path.join(shots, f"{number:03d}-{name}.png")])
         if not ok:
             wanted = "; ".join(words) if words else "the check"
-            print(f"   NOT HEARD/DONE: {wanted}")
+            self.say(f"   NOT HEARD/DONE: {wanted}")
             self.failures.append(title)
             if not self.listen:
                 raise SystemExit(self.verdict())
             if fallback:
-                print(f"   (going on with {' '.join(fallback)})")
+                self.say(f"   (going on with {' '.join(fallback)})")
                 self.step(title + ", the other way", keys=fallback)
 
     def program_ended(self):
@@ -134,6 +143,7 @@ class Walk:
     def verdict(self):
         took = time.monotonic() - self.started
         if self.failures and not self.listen:
+            print("\n".join(self.transcript))
             print(f"FAIL: {self.failures[0]} ({took:.0f} s)")
             return 1
         if self.failures:
@@ -291,6 +301,7 @@ def main():
     # result was told once all the same.
     told = sum(1 for utterance in walk.speech.poll() if "notification Площадь: 15" in utterance)
     if told != 1 and not walk.listen:
+        print("\n".join(walk.transcript))
         print(f"FAIL: the rectangle's area was told {told} times")
         return 1
     return walk.verdict()

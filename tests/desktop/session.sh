@@ -22,6 +22,16 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
+# An X display of its own (Xvfb), whichever number is free, as DISPLAY.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$(cat "$work/display")"
+    unset WAYLAND_DISPLAY
+}
+
 # Starts the accessibility bus and does what a screen reader does when it
 # starts: tells every program that assistive technology is listening.
 start_accessibility_bus() {
