@@ -5,7 +5,8 @@
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
 #  3. the desktop tests (tests/desktop): the program read through AT-SPI on
-#     X11, and in Wayland sessions with and without XWayland;
+#     X11, walked by keyboard alone with the Orca screen reader listening,
+#     and in Wayland sessions with and without XWayland;
 #  4. the Debian package: built from a clean copy (build-deb/, the suite runs
 #     again inside it), lintian, AppStream and menu entry validation and
 #     search, the installed files and the hardening, the program without Qt's
@@ -55,6 +56,11 @@ grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
 echo "== reading every window it opens through AT-SPI"
 tests/desktop/atspi.sh build/schoolmath
 # ---- end desktop: AT-SPI
+
+# ---- desktop: every window by keyboard alone, heard through Orca (X11, Xvfb, IceWM)
+echo "== walking every window by keyboard with the Orca screen reader"
+tests/desktop/orca.sh build/schoolmath
+# ---- end desktop: Orca
 
 # ---- desktop: Wayland sessions in weston's headless compositor, with and without XWayland
 echo "== running it in Wayland sessions (weston)"

@@ -7,7 +7,10 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                # Wayland platform; the accessibility bus and a client of it
                # (and the GL drivers weston recommends, for XWayland)
                weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
-               at-spi2-core dbus python3-pyatspi)
+               at-spi2-core dbus python3-pyatspi
+               # the walk by keyboard with a screen reader: Orca, a voice for
+               # its speech server, a window manager and keys from outside
+               orca speech-dispatcher-espeak-ng icewm xdotool)
 
 # Building and checking the Debian package (scripts/check-package.sh), which
 # also runs the packaged program under Xvfb through AT-SPI.

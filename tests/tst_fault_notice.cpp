@@ -1,7 +1,7 @@
 // The fault notice as the pupil meets it: on screen after the whole gesture
 // that raised it (click, double click, a key), beside the box it is about,
 // still there after the pointer moves, gone at the next action; read out as
-// an alert; and its texts, by the step that failed.
+// a notification; and its texts, by the step that failed.
 #include "system_fixture.h"
 
 #include "shell/fault_notice.h"
@@ -38,8 +38,8 @@ void movePointerAcross(QWidget* top)
 QStringList accessibilityEvents;
 void recordAccessibilityEvent(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Alert)
-        accessibilityEvents << event->object()->objectName() + QStringLiteral(":Alert");
+    if (event->type() == QAccessible::ObjectShow)
+        accessibilityEvents << event->object()->objectName() + QStringLiteral(":Shown");
 }
 
 QString calcFault(const QString& a, const QString& b, const QString& button)
@@ -294,10 +294,11 @@ void FaultNoticeTest::shownAfterTheGesture()
     QVERIFY2(!notice->geometry().contains(QCursor::pos()), "the notice stands under the pointer");
     QVERIFY2(notice->width() <= 320, qPrintable(QString::number(notice->width())));
     if (QAccessible::isActive())  // a platform with an accessibility bridge (not offscreen)
-        QVERIFY(accessibilityEvents.contains(QStringLiteral("faultNotice:Alert")));
+        QVERIFY(accessibilityEvents.contains(QStringLiteral("faultNotice:Shown")));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
     QVERIFY(accessible);
-    QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+    // A notification, which a screen reader speaks as it appears.
+    QCOMPARE(accessible->role(), QAccessible::Notification);
     QCOMPARE(accessible->text(QAccessible::Name), text);
 
     // Moving the pointer is no action: the notice stays where it is.

@@ -55,10 +55,12 @@ constexpr int kArrow = 8;          // how far the arrow reaches out towards the 
 constexpr int kMaxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
 constexpr int kGap = 1;            // between the arrow's tip and the box
 
-// A screen reader announces the notice as an alert and reads its text.
+// A screen reader speaks the notice as it appears, as a notification with
+// its text: an alert it would speak only once its window is activated,
+// which the notice never is.
 class FaultNoticeAccessible : public QAccessibleWidget {
 public:
-    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::AlertMessage) {}
+    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -163,13 +165,10 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     update();
     lifetime_.start();
 
-    // Qt tells screen readers of no tooltip window that shows, and its
-    // AT-SPI bridge passes no Alert on: the showing is announced as well,
-    // which is what makes a reader present an alert that appears.
+    // Qt tells screen readers of no tooltip window that shows: the showing
+    // is announced here, which is what makes a reader speak a notification.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }
 
 void FaultNotice::dismiss()

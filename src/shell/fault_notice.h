@@ -62,7 +62,7 @@ private:
     QTimer lifetime_;
 };
 
-// Screen readers hear a notice as an alert; once, at start-up.
+// Screen readers hear a notice as a notification; once, at start-up.
 void installFaultNoticeAccessibility();
 
 }  // namespace shell

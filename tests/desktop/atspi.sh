@@ -8,13 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/session.sh"
 program="$(realpath "$1")"
 
-# A display of its own, whichever number is free.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
+start_display
 
 start_accessibility_bus
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
