@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program on X11 under its own Xvfb with the accessibility bus up,
 # as a desktop with a screen reader would, and drives it through AT-SPI
-# alone (read_windows.py).
+# alone (read_windows.py); then stops it for some seconds and reads the
+# clock again (clock_after_stop.py).
 #   tests/desktop/atspi.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,7 +21,8 @@ start_accessibility_bus
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 
-if ! /usr/bin/python3 "$here/read_windows.py"; then
+if ! /usr/bin/python3 "$here/read_windows.py" \
+    || ! /usr/bin/python3 "$here/clock_after_stop.py" "${pids[-1]}"; then
     echo "--- program output" >&2
     cat "$work/program.log" >&2
     exit 1
