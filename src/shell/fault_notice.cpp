@@ -117,6 +117,7 @@ FaultNotice::FaultNotice(QWidget& form)
 
 void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 {
+    keyPending_ = false;
     inUse_ = inUse;
     gestureOpen_ = true;
     formPosition_ = form_.pos();
@@ -125,6 +126,29 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     const QPalette scheme = QApplication::palette();
     const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
     const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
+
+    if (text != this->text() || textSize_.isEmpty())
+        textSize_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text).size()
+                  + QSize(1, 0);
+    const Placement placement = place(onScreen(box), inUse ? onScreen(*inUse) : QRect(), textSize_);
+
+    // The same fault again where the notice stands (a keystroke that leaves
+    // the box as wrong as it was): the notice stays as it is, and only its
+    // time starts again.
+    const bool unchanged = isVisible() && text == this->text() && placement.side == placement_.side
+                        && placement.geometry == placement_.geometry && placement.arrowAt == placement_.arrowAt
+                        && palette().color(QPalette::Window) == back && palette().color(QPalette::WindowText) == ink;
+    lifetime_.start();
+    if (unchanged)
+        return;
+
+    // A notice on the screen is taken down before it stands anew: a shown
+    // popup is not moved on Wayland, and on X11 a window re-shaped and
+    // resized while mapped was seen drawn black where its old shape had
+    // not been. Mapped afresh, it is exposed and painted whole.
+    if (isVisible())
+        hide();
+
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Window, back);
@@ -133,8 +157,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     setPalette(palette);
     setText(text);
 
-    const QRect textArea = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text);
-    placement_ = place(onScreen(box), inUse ? onScreen(*inUse) : QRect(), textArea.size() + QSize(1, 0));
+    placement_ = placement;
     const int arrowSide = kPadding + kArrow;
     switch (placement_.side) {
     case Side::Right: setContentsMargins(arrowSide, kPadding, kPadding, kPadding); break;
@@ -160,8 +183,6 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 
     qApp->installEventFilter(this);
     show();
-    update();
-    lifetime_.start();
 
     // Qt tells screen readers of no tooltip window that shows, and its
     // AT-SPI bridge passes no Alert on: the showing is announced as well,
@@ -172,8 +193,15 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     QAccessible::updateAccessibility(&alert);
 }
 
+void FaultNotice::dismissAfterKey()
+{
+    if (keyPending_)
+        dismiss();
+}
+
 void FaultNotice::dismiss()
 {
+    keyPending_ = false;
     qApp->removeEventFilter(this);
     lifetime_.stop();
     inUse_ = nullptr;
@@ -335,7 +363,13 @@ bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
             dismiss();
         break;
     case QEvent::KeyPress:
-        dismiss();
+        // The key's handler may fail the same way again and leave the
+        // notice standing; what it does not show again goes once the key
+        // is handled.
+        if (!keyPending_) {
+            keyPending_ = true;
+            QMetaObject::invokeMethod(this, &FaultNotice::dismissAfterKey, Qt::QueuedConnection);
+        }
         break;
     case QEvent::MouseButtonDblClick: {
         // The second click of the double click that raised the notice is
