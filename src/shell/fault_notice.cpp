@@ -127,19 +127,26 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
     const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
 
+    // The same fault again where the notice stands (a keystroke that leaves
+    // the box as wrong as it was): the notice stays as it is, and only its
+    // time starts again. The pointer is not asked for again: it has not
+    // moved the notice while it stood, and typing does not move it.
+    const QRect boxArea = onScreen(box);
+    const QRect inUseArea = inUse ? onScreen(*inUse) : QRect();
+    const bool sameLook = isVisible() && text == this->text() && palette().color(QPalette::Window) == back
+                       && palette().color(QPalette::WindowText) == ink;
+    lifetime_.start();
+    if (sameLook && boxArea == placedBeside_ && inUseArea == placedAwayFrom_)
+        return;
+
     if (text != this->text() || textSize_.isEmpty())
         textSize_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text).size()
                   + QSize(1, 0);
-    const Placement placement = place(onScreen(box), inUse ? onScreen(*inUse) : QRect(), textSize_);
-
-    // The same fault again where the notice stands (a keystroke that leaves
-    // the box as wrong as it was): the notice stays as it is, and only its
-    // time starts again.
-    const bool unchanged = isVisible() && text == this->text() && placement.side == placement_.side
-                        && placement.geometry == placement_.geometry && placement.arrowAt == placement_.arrowAt
-                        && palette().color(QPalette::Window) == back && palette().color(QPalette::WindowText) == ink;
-    lifetime_.start();
-    if (unchanged)
+    const Placement placement = place(boxArea, inUseArea, textSize_);
+    placedBeside_ = boxArea;
+    placedAwayFrom_ = inUseArea;
+    if (sameLook && placement.side == placement_.side && placement.geometry == placement_.geometry
+        && placement.arrowAt == placement_.arrowAt)
         return;
 
     // A notice on the screen is taken down before it stands anew: a shown

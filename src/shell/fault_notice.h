@@ -63,6 +63,8 @@ private:
     Placement placement_{};
     QTimer lifetime_;
     QSize textSize_;           // of the text shown, as wrapped
+    QRect placedBeside_;       // the box and the control in use, on the screen, when it was placed
+    QRect placedAwayFrom_;
     bool keyPending_ = false;  // a key was pressed; its handler has not shown the notice again
 };
 
