@@ -5,7 +5,8 @@
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
 #  3. the desktop tests (tests/desktop): the program read through AT-SPI on
-#     X11, and in Wayland sessions with and without XWayland;
+#     X11, its fault notice under two X11 window managers, and in Wayland
+#     sessions with and without XWayland;
 #  4. the Debian package: built from a clean copy (build-deb/, the suite runs
 #     again inside it), lintian, AppStream and menu entry validation, the
 #     installed files and the hardening (scripts/check-package.sh);
@@ -53,6 +54,11 @@ grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
 echo "== reading every window it opens through AT-SPI"
 tests/desktop/atspi.sh build/schoolmath
 # ---- end desktop: AT-SPI
+
+# ---- desktop: the fault notice on X11 under IceWM and Openbox (Xvfb, real input)
+echo "== the fault notice on X11 window managers"
+tests/desktop/x11_notice.sh build/schoolmath icewm openbox
+# ---- end desktop: the fault notice on X11
 
 # ---- desktop: Wayland sessions in weston's headless compositor, with and without XWayland
 echo "== running it in Wayland sessions (weston)"

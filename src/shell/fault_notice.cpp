@@ -150,9 +150,8 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         return;
 
     // A notice on the screen is taken down before it stands anew: a shown
-    // popup is not moved on Wayland, and on X11 a window re-shaped and
-    // resized while mapped was seen drawn black where its old shape had
-    // not been. Mapped afresh, it is exposed and painted whole.
+    // popup is not moved on Wayland, and on X11 a window mapped afresh is
+    // exposed, and so painted, whole, whatever its old shape and size.
     if (isVisible())
         hide();
 
