@@ -191,6 +191,8 @@ private slots:
     void storedTextsFromTheFirstCharacter();
     void everyTextReads_data();
     void everyTextReads();
+    void disabledResultsAsDrawn_data();
+    void disabledResultsAsDrawn();
     void noticeReads_data();
     void noticeReads();
 };
@@ -276,7 +278,7 @@ void ReadableTest::everyTextReads_data()
 
 // Every label, box and button with a text: its darkest (or lightest) ink
 // against the colour most of it shows reaches 3:1. A disabled box's grey,
-// which the program chooses, reaches 4.5:1.
+// which the program chooses, reaches 4.5:1, as a colour and as drawn.
 void ReadableTest::everyTextReads()
 {
     QFETCH(QString, scheme);
@@ -300,6 +302,10 @@ void ReadableTest::everyTextReads()
         if (ratio < shell::kReadableContrast)
             unreadable << widget->objectName() + QStringLiteral(": ") + ratioText(ratio, ink, back);
         if (!widget->isEnabled()) {
+            // The grey as drawn: the anti-aliased strokes of small digits
+            // never quite reach the colour they are drawn in.
+            if (ratio < shell::kResultContrast)
+                unreadable << widget->objectName() + QStringLiteral(" disabled, as drawn: ") + ratioText(ratio, ink, back);
             const QPalette& palette = widget->palette();
             const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
             const QColor base = palette.color(QPalette::Disabled, QPalette::Base);
@@ -311,6 +317,56 @@ void ReadableTest::everyTextReads()
         }
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+// The Pythagorean window's results, written into its disabled boxes: the
+// darkest pixel of the digits as drawn reaches 4.5:1 on the box, and the
+// grey still reads lighter than the enabled boxes' text.
+void ReadableTest::disabledResultsAsDrawn_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("result");
+    for (const char* scheme : {"default", "dark"}) {
+        QTest::addRow("%s: 3² + 4² = 25", scheme)
+            << QString::fromLatin1(scheme) << QStringList{"A=3", "B=4"} << "Go" << "C" << "25";
+        QTest::addRow("%s: 5² - 4² = 9", scheme)
+            << QString::fromLatin1(scheme) << QStringList{"C1=5", "B1=4"} << "Go1" << "A1" << "9";
+        QTest::addRow("%s: 1² + 1² = 2", scheme)
+            << QString::fromLatin1(scheme) << QStringList{"A=1", "B=1"} << "Go" << "C" << "2";
+    }
+}
+
+void ReadableTest::disabledResultsAsDrawn()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, result);
+    SchemeScope colours(scheme);
+    System system;
+    system.registry().show("frm1");
+    settle();
+    typeAll("frm1", inputs);
+    clickButton("frm1", button);
+    auto* shown = control<QLineEdit>("frm1", box);
+    QVERIFY(shown && !shown->isEnabled());
+    QCOMPARE(shown->text(), result);
+
+    const QImage drawn = shown->grab().toImage();
+    const QRect area = textArea(shown) & drawn.rect();
+    const QColor back = backOf(drawn, area);
+    const QColor ink = inkOf(drawn, area, back);
+    const double ratio = shell::contrastRatio(ink, back);
+    qInfo("%s \"%s\" drawn: %s", qPrintable(box), qPrintable(result), qPrintable(ratioText(ratio, ink, back)));
+    QVERIFY2(ratio >= shell::kResultContrast, qPrintable(ratioText(ratio, ink, back)));
+    const QColor enabledText = shown->palette().color(QPalette::Active, QPalette::Text);
+    QVERIFY2(shell::contrastRatio(enabledText, back) > ratio * 1.5,
+             qPrintable(QStringLiteral("the grey %1 reads nearly as the enabled %2")
+                            .arg(ratioText(ratio, ink, back), ratioText(shell::contrastRatio(enabledText, back), enabledText, back))));
 }
 
 void ReadableTest::noticeReads_data()
