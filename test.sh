@@ -5,7 +5,9 @@
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
 #  3. the desktop tests (tests/desktop): the program read through AT-SPI on
-#     X11, its fault notice under two X11 window managers, and in Wayland
+#     X11, its fault notice under two X11 window managers, the build with
+#     the sanitizers through AT-SPI and under two window managers
+#     (scripts/check-window-managers.sh), LeakSanitizer on, and in Wayland
 #     sessions with and without XWayland;
 #  4. the Debian package: built from a clean copy (build-deb/, the suite runs
 #     again inside it), lintian, AppStream and menu entry validation, the
@@ -59,6 +61,17 @@ tests/desktop/atspi.sh build/schoolmath
 echo "== the fault notice on X11 window managers"
 tests/desktop/x11_notice.sh build/schoolmath icewm openbox
 # ---- end desktop: the fault notice on X11
+
+# ---- desktop: the build with the sanitizers on a real X server, LeakSanitizer on
+echo "== the build with the sanitizers on X11: through AT-SPI, and under two window managers"
+# Only the third-party leaks named there are suppressed; the whole stack is
+# unwound so that the named frame is seen.
+lsan_options="suppressions=$PWD/tests/desktop/lsan.supp:fast_unwind_on_malloc=0"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
+    tests/desktop/atspi.sh build-sanitize/schoolmath
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
+    scripts/check-window-managers.sh --program build-sanitize/schoolmath build-sanitize/window-managers icewm openbox
+# ---- end desktop: the build with the sanitizers on X11
 
 # ---- desktop: Wayland sessions in weston's headless compositor, with and without XWayland
 echo "== running it in Wayland sessions (weston)"

@@ -8,9 +8,9 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                # (and the GL drivers weston recommends, for XWayland)
                weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
                at-spi2-core dbus python3-pyatspi
-               # the fault notice on X11: two window managers, real input,
-               # the root window read back
-               icewm openbox xdotool python3-xlib)
+               # the fault notice and the window-manager check on X11: two
+               # window managers, real input, the root window read back
+               icewm openbox xdotool python3-xlib imagemagick)
 
 # Building and checking the Debian package (scripts/check-package.sh).
 package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils)
