@@ -5,7 +5,8 @@
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
 #  3. the desktop tests (tests/desktop): the program read through AT-SPI on
-#     X11, its fault notice under two X11 window managers, the build with
+#     X11, its fault notice under two X11 window managers, the readability
+#     test under two desktop colour schemes (qt6ct), the build with
 #     the sanitizers through AT-SPI and under two window managers
 #     (scripts/check-window-managers.sh), LeakSanitizer on, and in Wayland
 #     sessions with and without XWayland;
@@ -61,6 +62,11 @@ tests/desktop/atspi.sh build/schoolmath
 echo "== the fault notice on X11 window managers"
 tests/desktop/x11_notice.sh build/schoolmath icewm openbox
 # ---- end desktop: the fault notice on X11
+
+# ---- desktop: what can be read under qt6ct's colour schemes (Xvfb)
+echo "== the readability test under desktop colour schemes"
+tests/desktop/schemes.sh build/tests/tst_readable
+# ---- end desktop: colour schemes
 
 # ---- desktop: the build with the sanitizers on a real X server, LeakSanitizer on
 echo "== the build with the sanitizers on X11: through AT-SPI, and under two window managers"

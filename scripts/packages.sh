@@ -10,7 +10,9 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                at-spi2-core dbus python3-pyatspi
                # the fault notice and the window-manager check on X11: two
                # window managers, real input, the root window read back
-               icewm openbox xdotool python3-xlib imagemagick)
+               icewm openbox xdotool python3-xlib imagemagick
+               # desktop colour schemes for the readability test
+               qt6ct)
 
 # Building and checking the Debian package (scripts/check-package.sh).
 package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils)

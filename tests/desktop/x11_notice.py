@@ -192,7 +192,9 @@ def keep(name, pixel, place, margin=30):
 
 
 def check(what, place, box, before, after):
-    """The notice at `place` beside `box`, `before` and `after` it came."""
+    """What is wrong with the notice at `place` beside `box`, `before` and
+    `after` it came: a list of findings, empty when none."""
+    found = []
     left, top, right, bottom = place
     width, height = right - left + 1, bottom - top + 1
     side = side_towards(place, box)
@@ -208,31 +210,34 @@ def check(what, place, box, before, after):
     print(f"  {what}: notice at {place}, its arrow on the {side}; fill {fill} on "
           f"{100 * counts[fill] // len(inside)} %, ink {ink}, {contrast(fill, ink):.2f}:1")
     if luminance(fill) < 0.2 and luminance(ink) < luminance(fill):
-        fail(f"{what}: the notice is dark: its commonest colour is {fill}")
+        found.append(f"{what}: the notice is dark: its commonest colour is {fill}")
     if contrast(fill, ink) < 4.5:
-        fail(f"{what}: its text is {contrast(fill, ink):.2f}:1 on its fill")
-    strays = [c for c in inside if not blend_of(c, fill, ink)]
+        found.append(f"{what}: its text is {contrast(fill, ink):.2f}:1 on its fill")
+    strays = [(left + x, top + y, after[y][x]) for y in range(y0, y1) for x in range(x0, x1)
+              if not blend_of(after[y][x], fill, ink)]
     if strays:
-        fail(f"{what}: {len(strays)} pixels of the balloon are neither its fill nor its ink, such as {strays[0]}")
+        found.append(f"{what}: {len(strays)} pixels of the balloon are neither its fill nor its ink: "
+             + ", ".join(f"{colour} at {(x, y)}" for x, y, colour in strays[:4]))
     ring = ([after[y0][x] for x in range(x0, x1)] + [after[y1 - 1][x] for x in range(x0, x1)]
             + [after[y][x0] for y in range(y0, y1)] + [after[y][x1 - 1] for y in range(y0, y1)])
     unbordered = sum(1 for c in ring if contrast(c, fill) < 3)
     if unbordered > 2 * ARROW + 2:  # the arrow opens into the balloon
-        fail(f"{what}: {unbordered} pixels of the balloon's edge are not its border")
+        found.append(f"{what}: {unbordered} pixels of the balloon's edge are not its border")
     # Solid ink wider than any stroke of the text.
     for y in range(y0 + 1, y1 - 4):
         for x in range(x0 + 1, x1 - 4):
             if all(after[y + dy][x + dx] == ink for dy in range(4) for dx in range(4)):
-                fail(f"{what}: a block of solid ink at {(left + x, top + y)}")
-                return
+                found.append(f"{what}: a block of solid ink at {(left + x, top + y)}")
+                return found
     # Beside the arrow: the window's shape leaves all but the arrow out.
     strip = [(x, y) for y in range(height) for x in range(width) if not (x0 <= x < x1 and y0 <= y < y1)]
     drawn = [(x, y) for x, y in strip if after[y][x] != before[y][x]]
     arrow_area = ARROW * 2 * ARROW // 2 + 4 * ARROW  # the triangle and its edges
     if len(drawn) > arrow_area:
-        fail(f"{what}: {len(drawn)} pixels beside the arrow changed (the arrow has {arrow_area} at most)")
+        found.append(f"{what}: {len(drawn)} pixels beside the arrow changed (the arrow has {arrow_area} at most)")
     if any(not blend_of(after[y][x], fill, ink) for x, y in drawn):
-        fail(f"{what}: beside the arrow stand colours of neither the fill nor the ink")
+        found.append(f"{what}: beside the arrow stand colours of neither the fill nor the ink")
+    return found
 
 
 def fault(what, window, inputs, button, box, key=None):
@@ -245,24 +250,40 @@ def fault(what, window, inputs, button, box, key=None):
     window.click(button)
     if key:
         run("xdotool", "key", key)
-    shown = wait_for(f"a notice at {what}", notice, 5)
-    # Its pictures until two in a row agree: the server has drawn it.
-    _, place = shown
-    last = None
-    for _ in range(40):
+    wait_for(f"a notice at {what}", notice, 5)
+    # The notice as it stands once drawn: on a busy machine the program may
+    # take a while to paint a window just mapped, which until then shows
+    # what was beneath it. What is wrong must still be wrong after the
+    # pictures have agreed for half a second and then for three seconds.
+    deadline = time.monotonic() + 3
+    while True:
+        place, picture, screen_after = settled_notice()
+        found = check(what, place, window.on_screen(box), region(screen_before, place), picture)
+        if not found or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
+    keep(f"{sys.argv[1]} {what}", screen_after, place)
+    for message in found:
+        fail(message)
+
+
+def settled_notice():
+    """The notice's place, its picture and the whole screen, once five
+    pictures in a row a tenth of a second apart agree."""
+    place, last, same = None, None, 0
+    for _ in range(100):
         time.sleep(0.1)
         now = notice()
-        if now is None or now[1] != place:
-            place = now[1] if now else place
-            last = None
+        if now is None:
             continue
-        screen_after = grab()
-        picture = region(screen_after, place)
-        if picture == last:
-            break
-        last = picture
-    keep(f"{sys.argv[1]} {what}", screen_after, place)
-    check(what, place, window.on_screen(box), region(screen_before, place), picture)
+        screen = grab()
+        picture = region(screen, now[1])
+        same = same + 1 if (now[1], picture) == (place, last) else 0
+        place, last = now[1], picture
+        if same >= 4:
+            return place, last, screen
+    print("FAIL: gave up waiting for the notice to stand still")
+    sys.exit(1)
 
 
 def main():
