@@ -193,6 +193,8 @@ private slots:
     void everyTextReads();
     void disabledResultsAsDrawn_data();
     void disabledResultsAsDrawn();
+    void cappedByTheLayout_data();
+    void cappedByTheLayout();
     void noticeReads_data();
     void noticeReads();
 };
@@ -370,6 +372,44 @@ void ReadableTest::disabledResultsAsDrawn()
     QVERIFY2(shell::contrastRatio(enabledText, ink) >= 1.3,
              qPrintable(QStringLiteral("the grey %1 looks like the enabled text %2")
                             .arg(ink.name(), enabledText.name())));
+}
+
+// The rectangle window's heading stands on a teal the layout fixes, on
+// which no colour reaches more than white's 4.77:1. Whatever the scheme's
+// text, the heading is drawn in the scheme's text where that reaches 3:1,
+// else in the better of black and white: white, drawn at the cap.
+void ReadableTest::cappedByTheLayout_data()
+{
+    QTest::addColumn<QString>("schemeText");
+    QTest::addColumn<QString>("drawnAs");
+    QTest::newRow("black text: kept, 4.4:1") << "#000000" << "#000000";
+    QTest::newRow("grey text: white instead") << "#808080" << "#ffffff";
+    QTest::newRow("teal text: white instead") << "#008080" << "#ffffff";
+    QTest::newRow("white text: kept") << "#ffffff" << "#ffffff";
+}
+
+void ReadableTest::cappedByTheLayout()
+{
+    QFETCH(QString, schemeText);
+    QFETCH(QString, drawnAs);
+    SchemeScope colours("default");
+    QPalette scheme = QApplication::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            scheme.setColor(group, role, QColor(schemeText));
+    QApplication::setPalette(scheme);
+    System system;
+    system.registry().show("Form3");
+    settle();
+    QWidget* heading = control("Form3", "Label4");
+    QVERIFY(heading);
+    const QImage shown = heading->grab().toImage();
+    const QRect area = innerArea(heading) & shown.rect();
+    const QColor back = backOf(shown, area);
+    const QColor ink = inkOf(shown, area, back);
+    QCOMPARE(back.name(), QStringLiteral("#008080"));
+    QCOMPARE(ink.name(), drawnAs);
+    QVERIFY2(shell::contrastRatio(ink, back) >= shell::kReadableContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
 }
 
 void ReadableTest::noticeReads_data()
