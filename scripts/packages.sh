@@ -9,8 +9,12 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
                at-spi2-core dbus python3-pyatspi
                # the walk by keyboard with a screen reader: Orca, a voice for
-               # its speech server, a window manager and keys from outside
-               orca speech-dispatcher-espeak-ng icewm xdotool)
+               # its speech server; the fault notice and the window-manager
+               # check on X11: two window managers, real input, the root
+               # window read back
+               orca speech-dispatcher-espeak-ng icewm openbox xdotool python3-xlib imagemagick
+               # desktop colour schemes for the readability test
+               qt6ct)
 
 # Building and checking the Debian package (scripts/check-package.sh), which
 # also runs the packaged program under Xvfb through AT-SPI.

@@ -67,6 +67,7 @@ private slots:
     void dismissed();
     void staysFifteenSeconds();
     void secondFaultReplaces();
+    void typingOnWhileStillWrong();
     void neverTakesTheFocus();
 };
 
@@ -397,6 +398,63 @@ void FaultNoticeTest::secondFaultReplaces()
     QCOMPARE(noticeProblem(system.lastFault()), QString());
     QCOMPARE(shownNotice("Calc")->text(), QStringLiteral("Здесь нужно число, например 2.5"));
     QCOMPARE(window("Calc")->findChildren<QLabel*>(QStringLiteral("faultNotice")).size(), 1);
+}
+
+// Keys typed into the rectangle's area while its A is still empty: each
+// fails the same way, and the notice stands through them without leaving
+// the screen. A key whose box runs no handler takes it away, and so does a
+// key whose handler succeeds.
+void FaultNoticeTest::typingOnWhileStillWrong()
+{
+    System system;
+    system.registry().show("Form3");
+    settle();
+    QWidget* c = control("Form3", "C");
+    typeAll("Form3", {"A=", "B=3", "C="});
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_7);
+    settle();
+    QLabel* notice = shownNotice("Form3");
+    QVERIFY(notice);
+    QCOMPARE(noticeProblem("Form3/A:NotANumber", c), QString());
+    const QRect standing = notice->geometry();
+
+    // Each time the notice leaves the screen or is painted again.
+    struct Watch : QObject {
+        int hidden = 0, painted = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            hidden += event->type() == QEvent::Hide;
+            painted += event->type() == QEvent::Paint;
+            return false;
+        }
+    } watch;
+    notice->installEventFilter(&watch);
+    for (const char* key : {"1", "2", "3", "4", "5", "6"}) {
+        QTest::keyClicks(c, QLatin1String(key));
+        settle();
+        QVERIFY2(shownNotice("Form3") == notice, key);
+    }
+    notice->removeEventFilter(&watch);
+    QCOMPARE(watch.hidden, 0);
+    QCOMPARE(watch.painted, 0);
+    QCOMPARE(notice->geometry(), standing);
+    QCOMPARE(text("Form3", "C"), QStringLiteral("7123456"));
+
+    // B has no handler: its key is the pupil's next action.
+    QTest::keyClick(control("Form3", "B"), Qt::Key_4);
+    settle();
+    QVERIFY2(!shownNotice("Form3"), "the notice stayed after a key in a box without a handler");
+    QTest::keyClick(c, Qt::Key_8);
+    settle();
+    QVERIFY(shownNotice("Form3"));
+
+    // A written by the program, then a key in C: the area is written, the notice goes.
+    qobject_cast<shell::TextBox*>(control("Form3", "A"))->write(QStringLiteral("2"));
+    QTest::keyClick(c, Qt::Key_9);
+    settle();
+    QCOMPARE(text("Form3", "C"), QStringLiteral("68"));
+    QVERIFY2(!shownNotice("Form3"), "the notice stayed after a key whose handler succeeded");
 }
 
 // A tooltip window of the form's own, shown without being activated: the

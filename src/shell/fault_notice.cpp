@@ -119,6 +119,7 @@ FaultNotice::FaultNotice(QWidget& form)
 
 void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 {
+    keyPending_ = false;
     inUse_ = inUse;
     gestureOpen_ = true;
     formPosition_ = form_.pos();
@@ -127,6 +128,35 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     const QPalette scheme = QApplication::palette();
     const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
     const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
+
+    // The same fault again where the notice stands (a keystroke that leaves
+    // the box as wrong as it was): the notice stays as it is, and only its
+    // time starts again. The pointer is not asked for again: it has not
+    // moved the notice while it stood, and typing does not move it.
+    const QRect boxArea = onScreen(box);
+    const QRect inUseArea = inUse ? onScreen(*inUse) : QRect();
+    const bool sameLook = isVisible() && text == this->text() && palette().color(QPalette::Window) == back
+                       && palette().color(QPalette::WindowText) == ink;
+    lifetime_.start();
+    if (sameLook && boxArea == placedBeside_ && inUseArea == placedAwayFrom_)
+        return;
+
+    if (text != this->text() || textSize_.isEmpty())
+        textSize_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text).size()
+                  + QSize(1, 0);
+    const Placement placement = place(boxArea, inUseArea, textSize_);
+    placedBeside_ = boxArea;
+    placedAwayFrom_ = inUseArea;
+    if (sameLook && placement.side == placement_.side && placement.geometry == placement_.geometry
+        && placement.arrowAt == placement_.arrowAt)
+        return;
+
+    // A notice on the screen is taken down before it stands anew: a shown
+    // popup is not moved on Wayland, and on X11 a window mapped afresh is
+    // exposed, and so painted, whole, whatever its old shape and size.
+    if (isVisible())
+        hide();
+
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Window, back);
@@ -135,8 +165,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     setPalette(palette);
     setText(text);
 
-    const QRect textArea = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text);
-    placement_ = place(onScreen(box), inUse ? onScreen(*inUse) : QRect(), textArea.size() + QSize(1, 0));
+    placement_ = placement;
     const int arrowSide = kPadding + kArrow;
     switch (placement_.side) {
     case Side::Right: setContentsMargins(arrowSide, kPadding, kPadding, kPadding); break;
@@ -162,8 +191,6 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 
     qApp->installEventFilter(this);
     show();
-    update();
-    lifetime_.start();
 
     // Qt tells screen readers of no tooltip window that shows: the showing
     // is announced here, which is what makes a reader speak a notification.
@@ -171,8 +198,15 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     QAccessible::updateAccessibility(&shown);
 }
 
+void FaultNotice::dismissAfterKey()
+{
+    if (keyPending_)
+        dismiss();
+}
+
 void FaultNotice::dismiss()
 {
+    keyPending_ = false;
     qApp->removeEventFilter(this);
     lifetime_.stop();
     inUse_ = nullptr;
@@ -334,7 +368,13 @@ bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
             dismiss();
         break;
     case QEvent::KeyPress:
-        dismiss();
+        // The key's handler may fail the same way again and leave the
+        // notice standing; what it does not show again goes once the key
+        // is handled.
+        if (!keyPending_) {
+            keyPending_ = true;
+            QMetaObject::invokeMethod(this, &FaultNotice::dismissAfterKey, Qt::QueuedConnection);
+        }
         break;
     case QEvent::MouseButtonDblClick: {
         // The second click of the double click that raised the notice is
