@@ -11,3 +11,7 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
 
 # Building and checking the Debian package (scripts/check-package.sh).
 package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils)
+
+# Building for Windows and testing the result under Wine (scripts/build-windows.sh).
+windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
+                  nsis zip wine64 xvfb xauth icewm xdotool xclip x11-utils imagemagick locales)
