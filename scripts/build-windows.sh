@@ -97,6 +97,10 @@ if [ "$rebuild_qt" = 1 ] || [ ! -f "$qt_prefix/.schoolmath-qt-complete" ]; then
 else
     echo "== Qt for Windows: $qt_prefix (scripts/build-windows.sh --rebuild-qt builds it again)"
 fi
+# Qt's own texts in Russian, from Debian's catalogue of the same Qt version,
+# where the tests' Qt looks for them.
+mkdir -p "$qt_prefix/translations"
+cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt_prefix/translations/"
 [ "$qt_only" = 1 ] && exit 0
 
 # ---- the program and its tests ---------------------------------------------
@@ -152,6 +156,8 @@ cp "$qt_prefix/plugins/imageformats/qjpeg.dll" "$stage/imageformats/"
 for binary in "$stage/schoolmath.exe" "$stage"/*/*.dll; do
     copy_dependencies "$binary"
 done
+# Without their debugging sections: the MinGW runtime DLLs keep theirs.
+find "$stage" -iname '*.dll' -exec x86_64-w64-mingw32-strip --strip-debug {} +
 # Qt looks for its plugins and translations beside the program.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"

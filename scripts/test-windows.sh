@@ -35,16 +35,16 @@ characteristics=$(sed -n 's/^DllCharacteristics\s*//p' <<<"$headers")
 echo "   DllCharacteristics $characteristics"
 hardening_ok=1
 for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
-    if grep -q "IMAGE_DLL_CHARACTERISTICS_$flag" <<<"$headers"; then
+    if sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' <<<"$headers" | grep -qw "$flag"; then
         echo "   $flag: yes"
     else
         echo "   $flag: MISSING" >&2; hardening_ok=0
     fi
 done
 # The stack protector's guard and its failure handler, from libssp.
-if x86_64-w64-mingw32-objdump -p "$build/schoolmath-$version/schoolmath.exe" | grep -q 'DLL Name: libssp-0.dll' \
-   && x86_64-w64-mingw32-objdump -p "$build/schoolmath-$version/schoolmath.exe" | grep -q '__stack_chk_fail'; then
-    echo "   stack protector: yes (__stack_chk_fail from libssp-0.dll)"
+if grep -q 'DLL Name: libssp-0.dll' <<<"$headers" && grep -qw '__stack_chk_fail' <<<"$headers" \
+   && grep -qw '__stack_chk_guard' <<<"$headers"; then
+    echo "   stack protector: yes (__stack_chk_fail, __stack_chk_guard from libssp-0.dll)"
 else
     echo "   stack protector: MISSING" >&2; hardening_ok=0
 fi

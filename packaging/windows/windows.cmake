@@ -46,6 +46,16 @@ foreach(dll libstdc++-6.dll libwinpthread-1.dll)
 endforeach()
 set(SCHOOLMATH_WINDOWS_DLL_DIRS "${SCHOOLMATH_WINDOWS_QT_BIN};${runtime_dirs}")
 string(REPLACE ";" " " SCHOOLMATH_WINDOWS_DLL_DIRS_WORDS "${SCHOOLMATH_WINDOWS_DLL_DIRS}")
+# Qt's offscreen platform on Windows reads fonts from one folder: the faces
+# the Linux tests have, from the same Debian packages.
+set(SCHOOLMATH_WINDOWS_TEST_FONTS ${CMAKE_CURRENT_BINARY_DIR}/test-fonts)
+file(GLOB test_fonts /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf
+                     /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf)
+file(MAKE_DIRECTORY ${SCHOOLMATH_WINDOWS_TEST_FONTS})
+foreach(font IN LISTS test_fonts)
+    get_filename_component(font_name "${font}" NAME)
+    file(CREATE_LINK "${font}" "${SCHOOLMATH_WINDOWS_TEST_FONTS}/${font_name}" SYMBOLIC)
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_CURRENT_BINARY_DIR}/wine-run.sh @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_CROSSCOMPILING)
