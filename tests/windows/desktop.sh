@@ -134,11 +134,13 @@ type_into() {
 }
 # copied WINDOW BOX EXPECTED: the box's text, copied as a user does, is EXPECTED.
 copied_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-box_shows() {
+# Copies again while the clipboard does not show it yet: Wine hands its
+# clipboard to X a moment after the keys.
+copy_gives() {
     printf 'nothing' | xclip -selection clipboard
-    press "$1" "$2" && xdotool key ctrl+a ctrl+c
-    wait_until 5 copied_is "$3"
+    press "$1" "$2" && xdotool key ctrl+a ctrl+c && wait_until 2 copied_is "$3"
 }
+box_shows() { wait_until 10 copy_gives "$@"; }
 # The override-redirect windows on screen: the fault notice is one.
 popups() {
     local id info
