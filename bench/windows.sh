@@ -4,17 +4,20 @@
 # and times its window's first frame with content, against the bare Qt
 # window (schoolmath_baseline.exe) built the same way, in turn.
 #   bench/windows.sh [ROUNDS]      (default 10, after 2 warm-up rounds)
-# Needs scripts/build-windows.sh to have run; builds first_frame in build/.
+# Needs scripts/build-windows.sh to have run; builds first_frame in build-bench/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-10}
 build=$PWD/build-windows
 [ -f "$build/schoolmath-version.txt" ] || { echo "no Windows build: run scripts/build-windows.sh" >&2; exit 1; }
 version=$(cat "$build/schoolmath-version.txt")
+source scripts/packages.sh
+scripts/ensure-packages.sh "${build_packages[@]}" "${windows_packages[@]}" libx11-dev libxdamage-dev
 cmake --build "$build" --target schoolmath_baseline >/dev/null
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target first_frame >/dev/null
-first_frame=$PWD/build/bench/first_frame
+# first_frame, the Linux X client, from the benchmarks' own build.
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON >/dev/null
+cmake --build build-bench --target first_frame >/dev/null
+first_frame=$PWD/build-bench/bench/first_frame
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/schoolmath-bench-wine-XXXXXX")
 pids=()
@@ -55,18 +58,18 @@ for i in $(seq "$rounds"); do
     else launch floor >>"$work/floor"; launch ours >>"$work/ours"; fi
 done
 
-stats() {
-    sort -g | awk '{ v[NR] = $1 } END {
+stats() {  # [printf format of one figure]
+    sort -g | awk -v f="${1:-%.0f}" '{ v[NR] = $1 } END {
         m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "%.1f / %.1f / %.1f", v[1], m, v[NR] }'
+        printf f " / " f " / " f, v[1], m, v[NR] }'
 }
 echo "start-up under Wine $(/usr/lib/wine/wine64 --version | sed 's/^wine-//'), $rounds rounds in turn; min / median / max"
 for column in 2:"fork to window mapped, ms" 4:"fork to first frame, ms" 8:"peak RSS at the first frame, kB"; do
     c=${column%%:*}
-    printf '%-34s schoolmath %-26s floor %-26s ratio %s\n' "${column#*:}" \
+    printf '%-32s schoolmath %-20s floor %-20s ratio %s\n' "${column#*:}" \
         "$(awk -v c="$c" '{ print $c }' "$work/ours" | stats)" \
         "$(awk -v c="$c" '{ print $c }' "$work/floor" | stats)" \
         "$(paste "$work/ours" "$work/floor" | awk -v c="$c" -v n="$(head -1 "$work/ours" | wc -w)" \
-            '{ if ($(c + n) > 0) printf "%.4g\n", $c / $(c + n) }' | stats)"
+            '{ if ($(c + n) > 0) printf "%.4g\n", $c / $(c + n) }' | stats %.2f)"
 done
 echo "first frame is the finished window: $(awk '$14 == "yes"' "$work/ours" | wc -l) of $(wc -l <"$work/ours")"
