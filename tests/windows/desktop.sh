@@ -12,7 +12,8 @@
 #     on the farewell window's background leave the program running while
 #     the minimised calculator stands in the task bar; restored and closed,
 #     the program ends;
-#   - the uninstaller run silently: nothing of the program is left.
+#   - the uninstaller run silently: nothing of the program is left;
+#   - the same for the current user alone (/CurrentUser), without running it.
 # Screenshots of each step go to SHOTS_DIR (wine-<locale>-<step>.png).
 #   tests/windows/desktop.sh SETUP_EXE SHOTS_DIR
 # Uses WINEPREFIX when it is set (scripts/test-windows.sh makes a throw-away
@@ -133,14 +134,17 @@ type_into() {
     press "$1" "$2" && xdotool key ctrl+a && xdotool type --delay 20 "$3"
 }
 # copied WINDOW BOX EXPECTED: the box's text, copied as a user does, is EXPECTED.
-copied_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-# Copies again while the clipboard does not show it yet: Wine hands its
-# clipboard to X a moment after the keys.
-copy_gives() {
-    printf 'nothing' | xclip -selection clipboard
-    press "$1" "$2" && xdotool key ctrl+a ctrl+c && wait_until 2 copied_is "$3"
-}
-box_shows() { wait_until 10 copy_gives "$@"; }
+# As Unicode text (Wine offers it as UTF8_STRING; its plain STRING was seen
+# missing from the first copy of a program).
+copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+copied_is() { [ "$(copied)" = "$1" ]; }
+# The box is copied again while the clipboard does not show it yet: Wine
+# hands its clipboard to X a moment after the keys. Nothing else writes the
+# clipboard (an X client taking it over was seen to keep Wine's next copy
+# from arriving): the checks copy texts that differ from the one before, so
+# that a copy that did not arrive cannot pass.
+copy_gives() { press "$1" "$2" && xdotool key ctrl+a ctrl+c && wait_until 3 copied_is "$3"; }
+box_shows() { wait_until 15 copy_gives "$@"; }
 # The override-redirect windows on screen: the fault notice is one.
 popups() {
     local id info
@@ -162,8 +166,9 @@ folder="$drive_c/Program Files/schoolmath"
 entry="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Школьная математика.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\schoolmath'
 echo "== the installer, silently ($(basename "$setup") /S)"
+installed() { [ -x "$1/schoolmath.exe" ] && [ -f "$1/platforms/qwindows.dll" ] && [ -f "$1/uninstall.exe" ]; }
 "$wine" "$setup" /S
-if [ -x "$folder/schoolmath.exe" ] && [ -f "$folder/platforms/qwindows.dll" ] && [ -f "$folder/uninstall.exe" ]; then
+if wait_until 30 installed "$folder"; then
     pass "installed for all users into C:\\Program Files\\schoolmath (Wine's user is an administrator)"
 else
     fail "the program's folder is not complete: $(ls "$folder" 2>&1 | tr '\n' ' ')"
@@ -203,14 +208,16 @@ try_locale() {  # try_locale LOCALE TAG QUOTIENT
     press Ukfdyfz Command3                                           # Калькулятор
     calc=$(shown Calc) || { give_up "no calculator"; return; }
     type_into Calc A 7 && type_into Calc B 2 && press Calc cmdP
-    box_shows Calc C 9 && pass "7 + 2 = 9" || fail "7 + 2 gave «$(xclip -o -selection clipboard)»"
+    box_shows Calc C 9 && pass "7 + 2 = 9" || fail "7 + 2 gave «$(copied)»"
+    shot calculator-sum
     type_into Calc A 5 && type_into Calc B 2 && press Calc cmdD
-    box_shows Calc C "$quotient" && pass "5 \\ 2 = $quotient" || fail "5 \\ 2 gave «$(xclip -o -selection clipboard)»"
+    box_shows Calc C "$quotient" && pass "5 \\ 2 = $quotient" || fail "5 \\ 2 gave «$(copied)»"
     notices=$(popups)
     type_into Calc A a && press Calc cmdP
     wait_until 5 popup_added "$notices" && pass "a letter brings the fault notice" || fail "no fault notice for a letter"
     shot calculator-notice
-    box_shows Calc C "$quotient" && pass "the result box keeps its text" || fail "the result box changed"
+    box_shows Calc B 2 && box_shows Calc C "$quotient" && pass "the result box keeps its text" \
+        || fail "the result box changed"
     press Calc Forrm2                                                # На главную
     if wait_until 10 iconic "$calc" && shown Ukfdyfz >/dev/null; then
         pass "«На главную» minimises the calculator, the main page is shown"
@@ -265,6 +272,25 @@ fi
 [ ! -e "$entry" ] && pass "the Start menu entry is gone" || fail "the Start menu entry is left"
 "$wine" reg query "$key" >/dev/null 2>&1 && fail "the entry in the installed programs is left" \
     || pass "the entry in the installed programs is gone"
+
+# ---- for the current user alone ------------------------------------------------
+echo "== the installer for the current user (/S /CurrentUser), then its uninstaller"
+user_folder=$(ls -d "$drive_c"/users/*/AppData/Local 2>/dev/null | grep -v '/Public/' | head -n 1)/Programs/schoolmath
+user_entry=$(ls -d "$drive_c"/users/*/AppData/Roaming/Microsoft/Windows 2>/dev/null | grep -v '/Public/' | head -n 1)"/Start Menu/Programs/Школьная математика.lnk"
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\schoolmath'
+"$wine" "$setup" /S /CurrentUser
+wait_until 30 installed "$user_folder" && pass "installed into the user's %LOCALAPPDATA%\\Programs\\schoolmath" \
+    || fail "not in the user's programs folder"
+[ -f "$user_entry" ] && pass "the user's own Start menu entry" || fail "no Start menu entry of the user's"
+"$wine" reg query "$user_key" 2>/dev/null | grep -q 'DisplayVersion' && pass "listed in the user's installed programs" \
+    || fail "not in the user's installed programs"
+[ ! -e "$folder" ] && [ ! -e "$entry" ] && pass "nothing for all users" || fail "the per-user install wrote for all users"
+"$wine" "$user_folder/uninstall.exe" /S
+wait_until 30 sh -c '! [ -e "$1" ]' _ "$user_folder" && pass "uninstalled: the user's folder is gone" \
+    || fail "left behind: $(find "$user_folder" | head -n 5 | tr '\n' ' ')"
+[ ! -e "$user_entry" ] && pass "the user's Start menu entry is gone" || fail "the user's Start menu entry is left"
+"$wine" reg query "$user_key" >/dev/null 2>&1 && fail "the user's installed-programs entry is left" \
+    || pass "the user's installed-programs entry is gone"
 
 echo "   screenshots: $shots"
 [ "$failures" = 0 ] || { echo "error: $failures checks of the Windows desktop failed" >&2; exit 1; }
