@@ -109,10 +109,11 @@ echo "== configuring and building the program for Windows into build-windows/"
 started=$SECONDS
 # Qt's own toolchain file hands on to ours: named again here, since the one
 # Qt was built with may have stood in another clone.
+mkdir -p "$build"
 "$qt_prefix/bin/qt-cmake" -G Ninja -S "$source_dir" -B "$build" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCHOOLMATH_GALLERY=OFF >"$build.configure.log" 2>&1 \
-    || { cat "$build.configure.log"; echo "error: the Windows build did not configure" >&2; exit 1; }
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCHOOLMATH_GALLERY=OFF >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log"; echo "error: the Windows build did not configure" >&2; exit 1; }
 cmake --build "$build" -j"$jobs"
 echo "== the program built for Windows in $(( SECONDS - started )) s"
 version=$(cat "$build/schoolmath-version.txt")
