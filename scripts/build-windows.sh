@@ -50,8 +50,11 @@ build_qt() {
     tar -xf "$work"/source/qt6-base_*.orig.tar.xz -C "$work/source"
 
     echo "== configuring qtbase for Windows (log: $work/qt-build.log)"
-    rm -rf "$qt_prefix"
-    mkdir -p "$qt_prefix"
+    # The cache is the machine's: made through sudo when not root.
+    if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
+        sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
+    fi
+    find "$qt_prefix" -mindepth 1 -delete
     # Debian's own Qt runs the build's tools (moc, rcc, uic). Debian's source
     # leaves out wintab.h, hence no tablet events; the Windows platform plugin
     # of 6.4 does not build without OpenGL, which it then loads at run time.
