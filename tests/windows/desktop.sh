@@ -82,25 +82,15 @@ pids+=($!)
 wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
     || { echo "IceWM did not start" >&2; exit 1; }
 
-# From the stored descriptions: each window's caption (as a pattern) and stored client
-# place, and each control's centre in its window's pixels.
-declare -A caption place centre
+# From the stored descriptions: each window's title pattern and stored
+# client place, and each control's centre in its window's pixels.
+declare -A title place centre
 while IFS='|' read -r kind key a b; do
     case "$kind" in
-        window) caption[$key]="$a"; place[$key]="$b" ;;
+        window) title[$key]="$a"; place[$key]="$b" ;;
         control) centre[$key]="$a $b" ;;
     esac
-done < <(python3 - <<'PY'
-import json, glob, re
-for path in sorted(glob.glob("resources/windows/*.json")):
-    d = json.load(open(path, encoding="utf-8"))
-    caption = "Часики" if d["name"] == "Xfcbrb" else d["caption"]  # the clock names itself
-    print(f'window|{d["name"]}|{re.escape(caption)}|{d["left"] // 15} {d["top"] // 15}')
-    for c in d["controls"]:
-        if c["kind"] != "timer":
-            print(f'control|{d["name"]}/{c["name"]}|{(c["left"] + c["width"] // 2) // 15}|{(c["top"] + c["height"] // 2) // 15}')
-PY
-)
+done < <(python3 tests/desktop/window_places.py)
 
 # The X window of a registry window that is shown at its stored place (two
 # windows share the caption "Form5": the start prompt and the farewell).
@@ -108,7 +98,7 @@ client_place() { xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Absolute upper-left
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 find_shown() {
     local id
-    for id in $(xdotool search --name "^${caption[$1]}\$" 2>/dev/null); do
+    for id in $(xdotool search --name "${title[$1]}" 2>/dev/null); do
         viewable "$id" && [ "$(client_place "$id")" = "${place[$1]}" ] && { echo "$id"; return 0; }
     done
     return 1
