@@ -7,7 +7,7 @@
 #
 # Qt for Windows is built once from Debian's own source of qtbase into
 #   /var/cache/schoolmath/qt-6.4.2-mingw   (SCHOOLMATH_WINDOWS_QT overrides it)
-# and reused whenever it is there; about 15 minutes on 8 cores. To build it
+# and reused whenever it is there; about 8 minutes on 8 cores. To build it
 # again:  scripts/build-windows.sh --rebuild-qt
 #
 #   scripts/build-windows.sh [--rebuild-qt] [--qt-only]
@@ -72,7 +72,7 @@ build_qt() {
         -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
         >"$work/qt-build.log" 2>&1 \
         || { tail -n 60 "$work/qt-build.log"; echo "error: qtbase did not configure" >&2; exit 1; }
-    echo "== building qtbase for Windows with $jobs jobs (about 15 minutes on 8 cores)"
+    echo "== building qtbase for Windows with $jobs jobs (about 8 minutes with 8)"
     cmake --build "$work/build" -j"$jobs" >>"$work/qt-build.log" 2>&1 \
         || { tail -n 60 "$work/qt-build.log"; echo "error: qtbase did not build" >&2; exit 1; }
     cmake --install "$work/build" >>"$work/qt-build.log" 2>&1 \
