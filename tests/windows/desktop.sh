@@ -135,6 +135,16 @@ copied_is() { [ "$(copied)" = "$1" ]; }
 # that a copy that did not arrive cannot pass.
 copy_gives() { press "$1" "$2" && xdotool key ctrl+a ctrl+c && wait_until 3 copied_is "$3"; }
 box_shows() { wait_until 15 copy_gives "$@"; }
+# enter WINDOW BOX TEXT: types the text into the box until the box shows it.
+# On a loaded machine the first keys into a window Wine has just shown were
+# seen lost (the box stayed empty); the copy tells whether they arrived.
+enter() {
+    local try
+    for try in 1 2 3; do
+        type_into "$@" && copy_gives "$@" && return 0
+    done
+    return 1
+}
 # The override-redirect windows on screen: the fault notice is one.
 popups() {
     local id info
@@ -197,10 +207,10 @@ try_locale() {  # try_locale LOCALE TAG QUOTIENT
     shot main
     press Ukfdyfz Command3                                           # Калькулятор
     calc=$(shown Calc) || { give_up "no calculator"; return; }
-    type_into Calc A 7 && type_into Calc B 2 && press Calc cmdP
+    enter Calc A 7 && enter Calc B 2 && press Calc cmdP
     box_shows Calc C 9 && pass "7 + 2 = 9" || fail "7 + 2 gave «$(copied)»"
     shot calculator-sum
-    type_into Calc A 5 && type_into Calc B 2 && press Calc cmdD
+    enter Calc A 5 && enter Calc B 2 && press Calc cmdD
     box_shows Calc C "$quotient" && pass "5 \\ 2 = $quotient" || fail "5 \\ 2 gave «$(copied)»"
     notices=$(popups)
     type_into Calc A a && press Calc cmdP
