@@ -1,5 +1,7 @@
 #include "tools/area_windows.h"
 
+#include "numeric/arithmetic.h"
+
 using namespace numeric;
 
 namespace tools {

@@ -1,5 +1,7 @@
 #include "tools/calculator_window.h"
 
+#include "numeric/arithmetic.h"
+
 using namespace numeric;
 
 namespace tools {

@@ -1,5 +1,7 @@
 #include "tools/quadratic_window.h"
 
+#include "numeric/arithmetic.h"
+
 using namespace numeric;
 
 namespace tools {
