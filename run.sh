@@ -10,8 +10,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target schoolmath -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display to show the windows on: run it as  xvfb-run ./run.sh  (or from a desktop session)." >&2
-    exit 1
+    # No desktop session: a virtual X display, where the program runs unseen.
+    scripts/ensure-packages.sh xvfb xauth
+    echo "== no display: starting build/schoolmath on a virtual X display (xvfb-run); Ctrl+C ends it" >&2
+    exec xvfb-run -a ./build/schoolmath
 fi
 echo "== starting build/schoolmath"
 exec ./build/schoolmath

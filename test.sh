@@ -5,10 +5,17 @@
 #  2. the fuzz target of the number reader for a minute over its seed corpus
 #     (build-fuzz/, with clang);
 #  3. the desktop tests (tests/desktop): the program read through AT-SPI on
-#     X11, and in Wayland sessions with and without XWayland;
+#     X11, walked by keyboard alone with the Orca screen reader listening,
+#     its fault notice under two X11 window managers, the readability
+#     test under two desktop colour schemes (qt6ct), the build with
+#     the sanitizers through AT-SPI and under two window managers
+#     (scripts/check-window-managers.sh), LeakSanitizer on, and in Wayland
+#     sessions with and without XWayland;
 #  4. the Debian package: built from a clean copy (build-deb/, the suite runs
-#     again inside it), lintian, AppStream and menu entry validation, the
-#     installed files and the hardening (scripts/check-package.sh);
+#     again inside it), lintian, AppStream and menu entry validation and
+#     search, the installed files and the hardening, the program without Qt's
+#     translations, a binNMU and a noopt backport, and a tarball without
+#     debian/ built and tested (scripts/check-package.sh, 2 to 3 minutes);
 #  5. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail
@@ -53,6 +60,32 @@ grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
 echo "== reading every window it opens through AT-SPI"
 tests/desktop/atspi.sh build/schoolmath
 # ---- end desktop: AT-SPI
+
+# ---- desktop: every window by keyboard alone, heard through Orca (X11, Xvfb, IceWM)
+echo "== walking every window by keyboard with the Orca screen reader"
+tests/desktop/orca.sh build/schoolmath
+# ---- end desktop: Orca
+
+# ---- desktop: the fault notice on X11 under IceWM and Openbox (Xvfb, real input)
+echo "== the fault notice on X11 window managers"
+tests/desktop/x11_notice.sh build/schoolmath icewm openbox
+# ---- end desktop: the fault notice on X11
+
+# ---- desktop: what can be read under qt6ct's colour schemes (Xvfb)
+echo "== the readability test under desktop colour schemes"
+tests/desktop/schemes.sh build/tests/tst_readable
+# ---- end desktop: colour schemes
+
+# ---- desktop: the build with the sanitizers on a real X server, LeakSanitizer on
+echo "== the build with the sanitizers on X11: through AT-SPI, and under two window managers"
+# Only the third-party leaks named there are suppressed; the whole stack is
+# unwound so that the named frame is seen.
+lsan_options="suppressions=$PWD/tests/desktop/lsan.supp:fast_unwind_on_malloc=0"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
+    tests/desktop/atspi.sh build-sanitize/schoolmath
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
+    scripts/check-window-managers.sh --program build-sanitize/schoolmath build-sanitize/window-managers icewm openbox
+# ---- end desktop: the build with the sanitizers on X11
 
 # ---- desktop: Wayland sessions in weston's headless compositor, with and without XWayland
 echo "== running it in Wayland sessions (weston)"

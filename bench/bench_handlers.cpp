@@ -4,6 +4,11 @@
 //              release) sent to its box D; B changes between calls
 //   C_Change   the rectangle's area: a key typed into C, whose Change runs
 //              the handler, which writes C and so runs it once more, nested
+//   typing     keys typed into the rectangle's C while its A is empty, so
+//              that each key fails the same way and the fault notice stands
+//              at A; against the same keys typed into its B, which runs no
+//              handler (made as wide as C). Each key is timed until the event loop has done its
+//              work (the repaint included)
 //
 //   bench_handlers [--calls N]
 //
@@ -119,6 +124,47 @@ int main(int argc, char* argv[])
         bench::print("handler-first", "Form3.C_Change", times.front(), "us");
         times.erase(times.begin());
         bench::print("handler", "Form3.C_Change", bench::summarise(times), "us");
+    }
+    {
+        shell::Form& rectangle = registry.reference(QStringLiteral("Form3"));
+        auto* a = rectangle.textBox("A");
+        auto* b = rectangle.textBox("B");
+        auto* c = rectangle.textBox("C");
+        // In rounds of 100 keys into each box in turn, each round from an
+        // empty box, so that both see the same lengths of text and the same
+        // load of the machine. A round into B starts with a key untimed,
+        // which takes the notice away; one into C with C emptied, which
+        // shows it.
+        constexpr int round = 100;
+        std::vector<double> plain, failing;
+        const auto typeRound = [&](shell::TextBox* box, std::vector<double>& times) {
+            for (int i = 0; i < round; ++i) {
+                const double start = nowMicroseconds();
+                sendKey(box, Qt::Key_7, QStringLiteral("7"));
+                settle();
+                times.push_back(nowMicroseconds() - start);
+            }
+        };
+        a->setText(QString());
+        b->resize(c->size());  // both repaint the same area at each key
+        for (int keys = 0; keys < calls; keys += round) {
+            b->setText(QString());
+            b->setFocus();
+            sendKey(b, Qt::Key_7, QStringLiteral("7"));
+            settle();
+            typeRound(b, plain);
+            c->setText(QString());
+            c->setFocus();
+            settle();
+            typeRound(c, failing);
+            auto* notice = rectangle.findChild<QWidget*>(QStringLiteral("faultNotice"));
+            if (!notice || !notice->isVisible() || c->text().size() != round) {
+                std::fprintf(stderr, "bench_handlers: typing into C left no notice standing at A\n");
+                return 1;
+            }
+        }
+        bench::print("typing", "Form3.B-plain", bench::summarise(plain), "us");
+        bench::print("typing", "Form3.C-fault", bench::summarise(failing), "us");
     }
     return 0;
 }

@@ -326,6 +326,12 @@ for name in Ur.D_Click Form3.C_Change; do
     row "  its first call" "$(fmt <<<"$(figure "$results/handlers.txt" handler-first "$name")")" "" "" "" ""
 done
 
+header "typing, us per key until the event loop is done ($handler_calls keys); floor = a box without a handler"
+plain=$(figure "$results/handlers.txt" typing Form3.B-plain)
+s=$(figure "$results/handlers.txt" typing Form3.C-fault)
+r=$(awk -v a="$(median <<<"$s")" -v b="$(median <<<"$plain")" 'BEGIN { printf "%.3g", a / b }')
+row "Form3.C, the same fault at each key" "$(fmt <<<"$s")" "$(fmt <<<"$plain")" "$r (medians)" "<= 1.2x" "$(holds "$r" "<=" 1.2)"
+
 header "conversions, ns per call ($conversion_passes passes); floor = raw std function; ratio = raw / ours"
 for pair in "TextToNumber from_chars" "NumberToText to_chars"; do
     set -- $pair

@@ -18,8 +18,11 @@
 # Screenshots of each step go to OUTPUT_DIR/<manager>-<step>.png; look at
 # them for the buttons each manager draws.
 #   scripts/check-window-managers.sh [--program PATH] [OUTPUT_DIR] [MANAGER...]
-# Managers: icewm openbox xfwm4 metacity (default: all four).
-# Not part of ./test.sh: a manual check of the desktops (docs/desktops.md).
+# Managers: icewm openbox xfwm4 metacity (default: all four). A build with
+# the sanitizers reports at the program's exit; what it reports is a
+# difference too.
+# ./test.sh runs it for icewm and openbox with the build with the
+# sanitizers; all four are a check of the desktops by hand (docs/desktops.md).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 program=build/schoolmath
@@ -145,6 +148,11 @@ start_display() {
 stop_display() {
     kill "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
     wait "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
+    # A build with the sanitizers reports at its exit.
+    if grep -qE 'ERROR: (Leak|Address)Sanitizer|runtime error:' "$work/program.log"; then
+        record sanitizers "the program's run reported: DIFFERS"
+        cat "$work/program.log"
+    fi
     rm -rf "$work"
 }
 

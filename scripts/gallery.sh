@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders every window to docs/screenshots/NAME.png (or into the folder
 # given), each tool window with a worked example, under the offscreen
-# platform at one pixel per layout pixel; then desktop_*.png, the windows at
-# their places on a 1280x800 desktop, which the AppStream metainfo shows.
+# platform at one pixel per layout pixel; then desktop_main.png, the windows
+# at their places on a 1280x800 desktop; then, at device pixel ratio 2,
+# scene_*.png, the windows of a few steps side by side, which the AppStream
+# metainfo shows.
 #   scripts/gallery.sh [--scale N] [--menu] [OUTPUT_DIR]
 # --scale N renders at Qt scale factor N instead (for checking, not for
 # committing); --menu adds the text boxes' context menu (context_menu.png).
@@ -33,4 +35,5 @@ else
     export QT_ENABLE_HIGHDPI_SCALING=0
     unset QT_SCALE_FACTOR
 fi
-exec build/tools/gallery/schoolmath_gallery "${options[@]}" "$output"
+build/tools/gallery/schoolmath_gallery "${options[@]}" "$output"
+QT_ENABLE_HIGHDPI_SCALING=1 QT_SCALE_FACTOR=2 build/tools/gallery/schoolmath_gallery --scenes "$output"

@@ -7,7 +7,16 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                # Wayland platform; the accessibility bus and a client of it
                # (and the GL drivers weston recommends, for XWayland)
                weston xwayland qt6-wayland libgl1-mesa-dri x11-utils
-               at-spi2-core dbus python3-pyatspi)
+               at-spi2-core dbus python3-pyatspi
+               # the walk by keyboard with a screen reader: Orca, a voice for
+               # its speech server; the fault notice and the window-manager
+               # check on X11: two window managers, real input, the root
+               # window read back
+               orca speech-dispatcher-espeak-ng icewm openbox xdotool python3-xlib imagemagick
+               # desktop colour schemes for the readability test
+               qt6ct)
 
-# Building and checking the Debian package (scripts/check-package.sh).
-package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils)
+# Building and checking the Debian package (scripts/check-package.sh), which
+# also runs the packaged program under Xvfb through AT-SPI.
+package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils librsvg2-bin
+                  util-linux xauth xvfb at-spi2-core dbus python3-pyatspi)

@@ -81,8 +81,9 @@ void AccessibilityTest::windowRoleAndName_data()
     windowRows();
 }
 
-// A frame (the start prompt a dialog, so that its question is read when it
-// opens) named by the caption it shows, with the stored description.
+// A frame (the start prompt, the help text and the farewell dialogs, so that
+// their texts are read when they open) named by the caption it shows, with
+// the stored description.
 void AccessibilityTest::windowRoleAndName()
 {
     QFETCH(QString, window);
@@ -92,7 +93,8 @@ void AccessibilityTest::windowRoleAndName()
     shell::Form* form = system.registry().loaded(window);
     QAccessibleInterface* accessible = accessibleOf(form);
     QVERIFY(accessible);
-    QCOMPARE(accessible->role(), window == QLatin1String("yfxfkj") ? QAccessible::Dialog : QAccessible::Window);
+    const bool dialog = QStringList{"yfxfkj", "Help11", "Games"}.contains(window);
+    QCOMPARE(accessible->role(), dialog ? QAccessible::Dialog : QAccessible::Window);
     QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
     QCOMPARE(accessible->text(QAccessible::Description),
              storedDescription(window).value("accessibleDescription").toString());

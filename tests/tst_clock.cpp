@@ -1,6 +1,7 @@
 // The clock window: what its load reads from the time of day, how each tick
-// carries through seconds, minutes and hours, and how its timer lives with
-// the window (hidden, closed, loaded again).
+// carries through seconds, minutes and hours, how it holds to the time of
+// day when the ticks and the time part, and how its timer lives with the
+// window (hidden, closed, loaded again).
 #include "system_fixture.h"
 
 #include "shell/form.h"
@@ -58,6 +59,17 @@ std::function<QTime()> readingsFrom(QList<QTime> readings, std::shared_ptr<int> 
     };
 }
 
+// A time of day that the test moves on, as the system's clock moves.
+struct WallClock {
+    std::shared_ptr<QTime> now;
+    explicit WallClock(QTime start) : now(std::make_shared<QTime>(start)) {}
+    std::function<QTime()> source() const
+    {
+        return [now = now] { return *now; };
+    }
+    void advance(int seconds) { *now = now->addSecs(seconds); }
+};
+
 }  // namespace
 
 class ClockTest : public QObject {
@@ -68,6 +80,9 @@ private slots:
     void load();
     void oneTick_data();
     void oneTick();
+    void keepsToTimeOfDay_data();
+    void keepsToTimeOfDay();
+    void busySpellMadeUpAtTheNextTick();
     void captionBeforeFirstShow();
     void ticksDueWhileBusyComeAsOne();
     void countsWhileHidden();
@@ -110,10 +125,10 @@ void ClockTest::load()
     QCOMPARE(timer->interval(), 1000);
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
 
-    // From now on the clock counts; it never reads the time again.
+    // From now on each tick reads the time once, to compare.
     QVERIFY(tick(timer));
     QVERIFY(tick(timer));
-    QCOMPARE(*reads, 3);
+    QCOMPARE(*reads, 5);
     QCOMPARE(system.faultCount(), 0);
 }
 
@@ -145,6 +160,79 @@ void ClockTest::oneTick()
     QVERIFY(tick(clockTimer()));
     QCOMPARE(display(), expected);
     QCOMPARE(system.faultCount(), 0);
+}
+
+// One tick from a load, the time of day read at the tick being `reading`:
+// within a second of the count the count stands, further off the reading
+// is shown, apart the shorter way round midnight.
+void ClockTest::keepsToTimeOfDay_data()
+{
+    QTest::addColumn<QList<QTime>>("load");
+    QTest::addColumn<QTime>("reading");
+    QTest::addColumn<QString>("expected");
+
+    const QList<QTime> noon{QTime(12, 0, 0)};
+    QTest::newRow("on time") << noon << QTime(12, 0, 1) << "12:00:01";
+    QTest::newRow("a second early: the count") << noon << QTime(12, 0, 0) << "12:00:01";
+    QTest::newRow("a second late: the count") << noon << QTime(12, 0, 2) << "12:00:01";
+    QTest::newRow("two seconds late: the time") << noon << QTime(12, 0, 3) << "12:00:03";
+    QTest::newRow("two seconds early: the time") << noon << QTime(11, 59, 59) << "11:59:59";
+    QTest::newRow("stopped for half a minute") << noon << QTime(12, 0, 31) << "12:00:31";
+    QTest::newRow("clock set an hour forward") << noon << QTime(13, 0, 1) << "13:00:01";
+    QTest::newRow("clock set ten minutes back") << noon << QTime(11, 50, 1) << "11:50:01";
+    QTest::newRow("another time zone: single digits widened") << noon << QTime(7, 5, 3) << "07:05:03";
+    QTest::newRow("midnight: a second over the turn is the count")
+        << QList<QTime>{QTime(23, 59, 59)} << QTime(23, 59, 59) << "00:00:00";
+    QTest::newRow("midnight: the time past the turn")
+        << QList<QTime>{QTime(23, 59, 58)} << QTime(0, 0, 3) << "00:00:03";
+    QTest::newRow("midnight: the time before the turn")
+        << QList<QTime>{QTime(0, 0, 1)} << QTime(23, 59, 50) << "23:59:50";
+    QTest::newRow("a load across the turn of an hour, put right")
+        << QList<QTime>{QTime(12, 59, 59), QTime(13, 0, 0)} << QTime(13, 0, 1) << "13:00:01";
+}
+
+void ClockTest::keepsToTimeOfDay()
+{
+    QFETCH(QList<QTime>, load);
+    QFETCH(QTime, reading);
+    QFETCH(QString, expected);
+    System system(russianNumbers);
+    auto reads = std::make_shared<int>(0);
+    while (load.size() < 3)  // the load's three readings, then the tick's
+        load << load.last();
+    system.setTimeOfDay(readingsFrom(load << reading, reads));
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QCOMPARE(*reads, 3);
+
+    QVERIFY(tick(clockTimer()));
+    QCOMPARE(display(), expected);
+    QCOMPARE(system.faultCount(), 0);
+}
+
+// The program kept busy for several seconds: the ticks that fell due come
+// as one, and that one shows the time of day; the count goes on from it.
+void ClockTest::busySpellMadeUpAtTheNextTick()
+{
+    WallClock wall(QTime(9, 59, 58));
+    System system(russianNumbers);
+    system.setTimeOfDay(wall.source());
+    system.start();
+    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    QTimer* timer = clockTimer();
+    QVERIFY(timer);
+
+    wall.advance(1);
+    QVERIFY(tick(timer));
+    QCOMPARE(display(), QStringLiteral("09:59:59"));
+    wall.advance(6);  // busy through six ticks
+    QVERIFY(tick(timer));
+    QCOMPARE(display(), QStringLiteral("10:00:05"));
+    for (int i = 0; i < 3; ++i) {
+        wall.advance(1);
+        QVERIFY(tick(timer));
+    }
+    QCOMPARE(display(), QStringLiteral("10:00:08"));
 }
 
 void ClockTest::captionBeforeFirstShow()
@@ -215,16 +303,19 @@ void ClockTest::ticksDueWhileBusyComeAsOne()
 
 void ClockTest::countsWhileHidden()
 {
+    WallClock wall(QTime(10, 0, 0));
     System system(russianNumbers);
-    system.setTimeOfDay(QTime(10, 0, 0));
+    system.setTimeOfDay(wall.source());
     system.start();
     clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
     clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command6"));  // Exit
     QVERIFY(isLoaded(clockName));
     QVERIFY(!isVisible(clockName));
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        wall.advance(1);
         QVERIFY(tick(clockTimer()));
+    }
     QCOMPARE(display(), QStringLiteral("10:00:03"));
 }
 
@@ -259,17 +350,23 @@ void ClockTest::closedClockLoadsAgainOnExit()
 void ClockTest::longRunAgreesWithTimeArithmetic()
 {
     // More ticks than a day has seconds, so every carry and the turn of the
-    // day come up at least once.
+    // day come up at least once. The time of day is read a second behind
+    // the count, as by ticks that come a little early: the count stands,
+    // so a carry gone wrong shows as the reading instead.
     constexpr int ticks = 100000;
     const quint32 seed = QRandomGenerator::system()->generate();
     const QTime start = QTime(0, 0).addSecs(int(QRandomGenerator(seed).bounded(24 * 60 * 60)));
+    WallClock wall(start);
     System system(russianNumbers);
-    system.setTimeOfDay(start);
+    system.setTimeOfDay(wall.source());
     system.registry().hide(clockName);  // loaded, not shown
     QTimer* timer = clockTimer();
     QVERIFY(timer);
+    wall.advance(-1);
 
     for (int i = 0; i <= ticks; ++i) {
+        if (i > 0)
+            wall.advance(1);
         if (i > 0 && !tick(timer))
             QFAIL(qPrintable(QStringLiteral("the timer stopped after %1 ticks").arg(i - 1)));
         const QString expected = start.addSecs(i).toString(QStringLiteral("HH:mm:ss"));

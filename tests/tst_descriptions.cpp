@@ -357,6 +357,12 @@ void DescriptionsTest::brokenDescription_data()
                                        << QStringList{"Caption1", "alignment"};
     QTest::newRow("start-up position unknown") << bytes(with(valid, "startUpPosition", "centre"))
                                                << QStringList{"startUpPosition"};
+    QTest::newRow("Escape clicking a text box") << bytes(with(valid, "escapeClicks", "Box1"))
+                                                << QStringList{"escapeClicks"};
+    QTest::newRow("Escape clicking no control") << bytes(with(valid, "escapeClicks", "Label9"))
+                                                << QStringList{"escapeClicks"};
+    QTest::newRow("keyboard passed to a number") << bytes(with(valid, "keyboardPassesTo", QJsonArray{7}))
+                                                 << QStringList{"keyboardPassesTo"};
 }
 
 void DescriptionsTest::brokenDescription()

@@ -111,8 +111,11 @@ void EnduranceTest::clockOverTwoDays_data()
 void EnduranceTest::clockOverTwoDays()
 {
     QFETCH(QTime, start);
+    // The time of day a second behind the ticks, as when each comes a
+    // little early: the clock keeps its own count through the two days.
+    int ticksSent = 0;
     System system;
-    system.setTimeOfDay(start);
+    system.setTimeOfDay([&] { return start.addSecs(std::max(0, ticksSent - 1) % 86'400); });
     system.registry().show(clockName);
     QCOMPARE(display(), start.toString(QStringLiteral("HH:mm:ss")));
 
@@ -124,6 +127,7 @@ void EnduranceTest::clockOverTwoDays()
     constexpr int twoDays = 48 * 60 * 60;
     for (int second = 1; second <= twoDays; ++second) {
         QTimerEvent event(timer->timerId());
+        ticksSent = second;
         QCoreApplication::sendEvent(timer, &event);
         const QString expected = start.addSecs(second % 86'400).toString(QStringLiteral("HH:mm:ss"));
         if (display() != expected)

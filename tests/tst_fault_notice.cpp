@@ -1,7 +1,7 @@
 // The fault notice as the pupil meets it: on screen after the whole gesture
 // that raised it (click, double click, a key), beside the box it is about,
 // still there after the pointer moves, gone at the next action; read out as
-// an alert; and its texts, by the step that failed.
+// a notification; and its texts, by the step that failed.
 #include "system_fixture.h"
 
 #include "shell/fault_notice.h"
@@ -38,8 +38,8 @@ void movePointerAcross(QWidget* top)
 QStringList accessibilityEvents;
 void recordAccessibilityEvent(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Alert)
-        accessibilityEvents << event->object()->objectName() + QStringLiteral(":Alert");
+    if (event->type() == QAccessible::ObjectShow)
+        accessibilityEvents << event->object()->objectName() + QStringLiteral(":Shown");
 }
 
 QString calcFault(const QString& a, const QString& b, const QString& button)
@@ -67,6 +67,7 @@ private slots:
     void dismissed();
     void staysFifteenSeconds();
     void secondFaultReplaces();
+    void typingOnWhileStillWrong();
     void neverTakesTheFocus();
 };
 
@@ -294,10 +295,11 @@ void FaultNoticeTest::shownAfterTheGesture()
     QVERIFY2(!notice->geometry().contains(QCursor::pos()), "the notice stands under the pointer");
     QVERIFY2(notice->width() <= 320, qPrintable(QString::number(notice->width())));
     if (QAccessible::isActive())  // a platform with an accessibility bridge (not offscreen)
-        QVERIFY(accessibilityEvents.contains(QStringLiteral("faultNotice:Alert")));
+        QVERIFY(accessibilityEvents.contains(QStringLiteral("faultNotice:Shown")));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
     QVERIFY(accessible);
-    QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+    // A notification, which a screen reader speaks as it appears.
+    QCOMPARE(accessible->role(), QAccessible::Notification);
     QCOMPARE(accessible->text(QAccessible::Name), text);
 
     // Moving the pointer is no action: the notice stays where it is.
@@ -396,6 +398,63 @@ void FaultNoticeTest::secondFaultReplaces()
     QCOMPARE(noticeProblem(system.lastFault()), QString());
     QCOMPARE(shownNotice("Calc")->text(), QStringLiteral("Здесь нужно число, например 2.5"));
     QCOMPARE(window("Calc")->findChildren<QLabel*>(QStringLiteral("faultNotice")).size(), 1);
+}
+
+// Keys typed into the rectangle's area while its A is still empty: each
+// fails the same way, and the notice stands through them without leaving
+// the screen. A key whose box runs no handler takes it away, and so does a
+// key whose handler succeeds.
+void FaultNoticeTest::typingOnWhileStillWrong()
+{
+    System system;
+    system.registry().show("Form3");
+    settle();
+    QWidget* c = control("Form3", "C");
+    typeAll("Form3", {"A=", "B=3", "C="});
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_7);
+    settle();
+    QLabel* notice = shownNotice("Form3");
+    QVERIFY(notice);
+    QCOMPARE(noticeProblem("Form3/A:NotANumber", c), QString());
+    const QRect standing = notice->geometry();
+
+    // Each time the notice leaves the screen or is painted again.
+    struct Watch : QObject {
+        int hidden = 0, painted = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            hidden += event->type() == QEvent::Hide;
+            painted += event->type() == QEvent::Paint;
+            return false;
+        }
+    } watch;
+    notice->installEventFilter(&watch);
+    for (const char* key : {"1", "2", "3", "4", "5", "6"}) {
+        QTest::keyClicks(c, QLatin1String(key));
+        settle();
+        QVERIFY2(shownNotice("Form3") == notice, key);
+    }
+    notice->removeEventFilter(&watch);
+    QCOMPARE(watch.hidden, 0);
+    QCOMPARE(watch.painted, 0);
+    QCOMPARE(notice->geometry(), standing);
+    QCOMPARE(text("Form3", "C"), QStringLiteral("7123456"));
+
+    // B has no handler: its key is the pupil's next action.
+    QTest::keyClick(control("Form3", "B"), Qt::Key_4);
+    settle();
+    QVERIFY2(!shownNotice("Form3"), "the notice stayed after a key in a box without a handler");
+    QTest::keyClick(c, Qt::Key_8);
+    settle();
+    QVERIFY(shownNotice("Form3"));
+
+    // A written by the program, then a key in C: the area is written, the notice goes.
+    qobject_cast<shell::TextBox*>(control("Form3", "A"))->write(QStringLiteral("2"));
+    QTest::keyClick(c, Qt::Key_9);
+    settle();
+    QCOMPARE(text("Form3", "C"), QStringLiteral("68"));
+    QVERIFY2(!shownNotice("Form3"), "the notice stayed after a key whose handler succeeded");
 }
 
 // A tooltip window of the form's own, shown without being activated: the

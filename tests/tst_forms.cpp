@@ -833,8 +833,11 @@ void FormsTest::timerTicksUntilUnloaded_data()
 void FormsTest::timerTicksUntilUnloaded()
 {
     QFETCH(QString, operation);
+    // The time of day moves on with the ticks (a tick reads it before it is
+    // counted here), so the clock keeps its own count.
+    int counted = 0;
     System system;
-    system.setTimeOfDay(QTime(10, 20, 0));
+    system.setTimeOfDay([&counted] { return QTime(10, 20, 0).addSecs(counted); });
     if (operation == QLatin1String("hide"))
         system.registry().hide(clockName);
     else if (operation == QLatin1String("show minimise")) {
@@ -847,6 +850,7 @@ void FormsTest::timerTicksUntilUnloaded()
     QPointer<QTimer> timer = control<QTimer>(clockName, QStringLiteral("Timer1"));
     QVERIFY(timer);
     QSignalSpy ticks(timer.data(), &QTimer::timeout);
+    connect(timer.data(), &QTimer::timeout, this, [&counted] { ++counted; });
     timer->setInterval(10);
     QTRY_VERIFY(ticks.size() >= 3);
     QCOMPARE(isVisible(clockName), operation != QLatin1String("hide"));

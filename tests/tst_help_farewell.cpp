@@ -44,16 +44,6 @@ void clickFarewellBackground()
     click(window(QStringLiteral("Games")), pixelsOf(QPoint(2500, 120)));
 }
 
-// Every visible window, by name.
-QStringList visibleWindows(System& system)
-{
-    QStringList shown;
-    for (const QString& name : system.registry().names())
-        if (isVisible(name))
-            shown << name;
-    return shown;
-}
-
 }  // namespace
 
 class HelpFarewellTest : public QObject {
@@ -109,9 +99,9 @@ void HelpFarewellTest::oneHelpWindowAtATime()
     QCOMPARE(loads, QStringList{QStringLiteral("Help11")});
 
     // The hub's Pythagorean theorem button has no action.
-    const QStringList shownBefore = visibleWindows(system);
+    const QStringList shownBefore = visibleWindows();
     clickButton(QStringLiteral("Tipboard"), QStringLiteral("Command2"));
-    QCOMPARE(visibleWindows(system), shownBefore);
+    QCOMPARE(visibleWindows(), shownBefore);
     QCOMPARE(loads, QStringList{QStringLiteral("Help11")});
     QVERIFY(unloads.isEmpty());
 

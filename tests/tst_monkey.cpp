@@ -110,7 +110,10 @@ public:
         qApp->installEventFilter(&gate_);
         connection_ = QObject::connect(&system.registry(), &shell::Registry::loadedWindow,
                                        [this](const QString& name) { onLoaded(name); });
-        system_.setTimeOfDay([this] { return clockStart_; });
+        // The time of day moves with the clock's ticks, a second behind
+        // them (a tick's handler runs before the count below takes it in),
+        // so the clock keeps its own count and a carry gone wrong shows.
+        system_.setTimeOfDay([this] { return clockStart_.addSecs(int(clockTicksSinceLoad_ % 86'400)); });
     }
     ~Monkey()
     {

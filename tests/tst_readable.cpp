@@ -191,6 +191,10 @@ private slots:
     void storedTextsFromTheFirstCharacter();
     void everyTextReads_data();
     void everyTextReads();
+    void disabledResultsAsDrawn_data();
+    void disabledResultsAsDrawn();
+    void cappedByTheLayout_data();
+    void cappedByTheLayout();
     void noticeReads_data();
     void noticeReads();
 };
@@ -276,7 +280,7 @@ void ReadableTest::everyTextReads_data()
 
 // Every label, box and button with a text: its darkest (or lightest) ink
 // against the colour most of it shows reaches 3:1. A disabled box's grey,
-// which the program chooses, reaches 4.5:1.
+// which the program chooses, reaches 4.5:1, as a colour and as drawn.
 void ReadableTest::everyTextReads()
 {
     QFETCH(QString, scheme);
@@ -300,6 +304,10 @@ void ReadableTest::everyTextReads()
         if (ratio < shell::kReadableContrast)
             unreadable << widget->objectName() + QStringLiteral(": ") + ratioText(ratio, ink, back);
         if (!widget->isEnabled()) {
+            // The grey as drawn: the anti-aliased strokes of small digits
+            // never quite reach the colour they are drawn in.
+            if (ratio < shell::kResultContrast)
+                unreadable << widget->objectName() + QStringLiteral(" disabled, as drawn: ") + ratioText(ratio, ink, back);
             const QPalette& palette = widget->palette();
             const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
             const QColor base = palette.color(QPalette::Disabled, QPalette::Base);
@@ -311,6 +319,97 @@ void ReadableTest::everyTextReads()
         }
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+// The Pythagorean window's results, written into its disabled boxes: the
+// darkest pixel of the digits as drawn reaches 4.5:1 on the box, and the
+// grey still stands apart from the enabled boxes' text.
+void ReadableTest::disabledResultsAsDrawn_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("result");
+    for (const char* scheme : {"default", "dark"}) {
+        QTest::addRow("%s: 3² + 4² = 25", scheme)
+            << QString::fromLatin1(scheme) << QStringList{"A=3", "B=4"} << "Go" << "C" << "25";
+        QTest::addRow("%s: 5² - 4² = 9", scheme)
+            << QString::fromLatin1(scheme) << QStringList{"C1=5", "B1=4"} << "Go1" << "A1" << "9";
+        QTest::addRow("%s: 1² + 1² = 2", scheme)
+            << QString::fromLatin1(scheme) << QStringList{"A=1", "B=1"} << "Go" << "C" << "2";
+    }
+}
+
+void ReadableTest::disabledResultsAsDrawn()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, result);
+    SchemeScope colours(scheme);
+    System system;
+    system.registry().show("frm1");
+    settle();
+    typeAll("frm1", inputs);
+    clickButton("frm1", button);
+    auto* shown = control<QLineEdit>("frm1", box);
+    QVERIFY(shown && !shown->isEnabled());
+    QCOMPARE(shown->text(), result);
+
+    const QImage drawn = shown->grab().toImage();
+    const QRect area = textArea(shown) & drawn.rect();
+    const QColor back = backOf(drawn, area);
+    const QColor ink = inkOf(drawn, area, back);
+    const double ratio = shell::contrastRatio(ink, back);
+    qInfo("%s \"%s\" drawn: %s", qPrintable(box), qPrintable(result), qPrintable(ratioText(ratio, ink, back)));
+    QVERIFY2(ratio >= shell::kResultContrast, qPrintable(ratioText(ratio, ink, back)));
+    // Greyed: the digits drawn stand apart from the enabled text's colour
+    // (a scheme whose own text is dim leaves little room: qt6ct's "waves"
+    // draws #949495 against #b0b0b0, 1.4:1).
+    const QColor enabledText = shown->palette().color(QPalette::Active, QPalette::Text);
+    QVERIFY2(shell::contrastRatio(enabledText, ink) >= 1.3,
+             qPrintable(QStringLiteral("the grey %1 looks like the enabled text %2")
+                            .arg(ink.name(), enabledText.name())));
+}
+
+// The rectangle window's heading stands on a teal the layout fixes, on
+// which no colour reaches more than white's 4.77:1. Whatever the scheme's
+// text, the heading is drawn in the scheme's text where that reaches 3:1,
+// else in the better of black and white: white, drawn at the cap.
+void ReadableTest::cappedByTheLayout_data()
+{
+    QTest::addColumn<QString>("schemeText");
+    QTest::addColumn<QString>("drawnAs");
+    QTest::newRow("black text: kept, 4.4:1") << "#000000" << "#000000";
+    QTest::newRow("grey text: white instead") << "#808080" << "#ffffff";
+    QTest::newRow("teal text: white instead") << "#008080" << "#ffffff";
+    QTest::newRow("white text: kept") << "#ffffff" << "#ffffff";
+}
+
+void ReadableTest::cappedByTheLayout()
+{
+    QFETCH(QString, schemeText);
+    QFETCH(QString, drawnAs);
+    SchemeScope colours("default");
+    QPalette scheme = QApplication::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            scheme.setColor(group, role, QColor(schemeText));
+    QApplication::setPalette(scheme);
+    System system;
+    system.registry().show("Form3");
+    settle();
+    QWidget* heading = control("Form3", "Label4");
+    QVERIFY(heading);
+    const QImage shown = heading->grab().toImage();
+    const QRect area = innerArea(heading) & shown.rect();
+    const QColor back = backOf(shown, area);
+    const QColor ink = inkOf(shown, area, back);
+    QCOMPARE(back.name(), QStringLiteral("#008080"));
+    QCOMPARE(ink.name(), drawnAs);
+    QVERIFY2(shell::contrastRatio(ink, back) >= shell::kReadableContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
 }
 
 void ReadableTest::noticeReads_data()

@@ -2,6 +2,9 @@
 
 #include "numeric/arithmetic.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace numeric;
 
 namespace clockface {
@@ -28,7 +31,9 @@ void ClockWindow::Form_Load()
 }
 
 // One second more, carried into the minutes and the hours; each value read
-// back from its label as it stands.
+// back from its label as it stands. Then the count is held to the time of
+// day, so that a late or dropped tick, a stopped or suspended program or a
+// change of the system clock leaves the display wrong for one tick at most.
 void ClockWindow::Timer1_Timer()
 {
     calculate(*Label1, [&] {
@@ -44,7 +49,26 @@ void ClockWindow::Timer1_Timer()
         if (numberIn(*Label3) > 23)
             Label3->setCaption(QStringLiteral("0"));
         PadClockLabels();
+        KeepToTimeOfDay();
     });
+}
+
+// One reading of the time of day against what the labels show, apart by
+// the shorter way round the day: a second either way is the jitter of the
+// ticks against the readings and leaves the count alone; two or more write
+// the reading in, as the load does.
+void ClockWindow::KeepToTimeOfDay()
+{
+    constexpr int day = 24 * 60 * 60;
+    const QTime now = timeOfDay_();
+    const int shown = int(numberIn(*Label3)) * 3600 + int(numberIn(*Label2)) * 60 + int(numberIn(*Label1));
+    const int apart = std::abs(now.msecsSinceStartOfDay() / 1000 - shown) % day;
+    if (std::min(apart, day - apart) < 2)
+        return;
+    writeNumber(*Label1, now.second());
+    writeNumber(*Label2, now.minute());
+    writeNumber(*Label3, now.hour());
+    PadClockLabels();
 }
 
 // At most one "0" in front of each label per call.

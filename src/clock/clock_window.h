@@ -9,9 +9,10 @@
 // Not `clock`: the C library's clock() owns that name at global scope.
 namespace clockface {
 
-// The clock: reads the time of day from `timeOfDay` once when it loads,
-// then counts one second per tick of Timer1 in its three labels (hours,
-// minutes, seconds).
+// The clock: reads the time of day from `timeOfDay` when it loads, then
+// counts one second per tick of Timer1 in its three labels (hours, minutes,
+// seconds), and at each tick puts the time of day in once the count has
+// drifted two seconds or more from it.
 class ClockWindow : public shell::Form {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
     void Form_Load();
     void Timer1_Timer();
     void PadClockLabels();
+    void KeepToTimeOfDay();
 
     shell::Label* Label1;  // seconds
     shell::Label* Label2;  // minutes

@@ -3,6 +3,7 @@
 #include "shell/controls.h"
 #include "shell/form.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QLabel>
 
@@ -49,7 +50,45 @@ QList<QWidget*> readingOrder(const QWidget& window)
     return ordered;
 }
 
+Announcer::Announcer(QWidget& window) : QObject(&window), window_(window)
+{
+    setObjectName(QStringLiteral("announcer"));
+}
+
+void Announcer::announce(const QString& text)
+{
+    text_ = text;
+    // A reader hears a notification when it is shown; nothing is drawn.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
 namespace {
+
+// The announcer's face to a reader: a notification named by its text, in
+// its window but not one of the window's controls, so that a reader
+// walking the window does not meet it.
+class AnnouncerAccessible : public QAccessibleObject {
+public:
+    explicit AnnouncerAccessible(Announcer* announcer) : QAccessibleObject(announcer) {}
+
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? announcer()->text() : QString();
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(&announcer()->window());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    Announcer* announcer() const { return static_cast<Announcer*>(object()); }
+};
 
 // A window: a frame, or a dialog where its description says so, named by
 // its caption; its children in reading order rather than Qt's stacking order.
@@ -104,6 +143,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
         return new FormAccessible(form);
     if (auto* label = qobject_cast<Label*>(object))
         return new LabelAccessible(label);
+    if (auto* announcer = qobject_cast<Announcer*>(object))
+        return new AnnouncerAccessible(announcer);
     return nullptr;
 }
 

@@ -4,10 +4,29 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QString>
 
 class QWidget;
 
 namespace shell {
+
+// Tells a screen reader one text as it happens, with neither the focus nor
+// anything on the screen moving: a notification of the window it belongs
+// to, which a reader speaks as it appears ("notification Площадь: 12").
+class Announcer : public QObject {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget& window);
+
+    void announce(const QString& text);
+    QString text() const { return text_; }
+    QWidget& window() const { return window_; }
+
+private:
+    QWidget& window_;
+    QString text_;
+};
 
 // Installs the accessible interfaces of windows and labels; once, at
 // start-up, before any window is built.

@@ -99,9 +99,10 @@ QColor readableOn(const QColor& back, const QColor& text, double minimum)
 
 QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum)
 {
+    const QColor target = readableOn(back, text, minimum);
+    minimum *= kDrawnMargin;
     if (contrastRatio(back, disabled) >= minimum)
         return disabled;
-    const QColor target = readableOn(back, text, minimum);
     constexpr int steps = 256;
     for (int step = 1; step <= steps; ++step) {
         const double t = double(step) / steps;

@@ -37,12 +37,20 @@ constexpr double kReadableContrast = 3.0;
 constexpr double kResultContrast = 4.5;
 
 // `text` where it reaches `minimum` against `back`; otherwise black or
-// white, whichever reads better.
+// white, whichever reads better. Where the layout fixes the back colour,
+// neither may reach it (white on the stored teal reaches 4.77:1): that is
+// the best there is.
 QColor readableOn(const QColor& back, const QColor& text, double minimum);
 
+// Small digits are drawn anti-aliased, and the darkest pixel of a thin
+// stroke stays lighter than the colour it is drawn in: at the result boxes'
+// 11 px a lone "9" was measured at 0.8 of its colour's contrast. A grey
+// that must reach a contrast as drawn is chosen this much above it.
+constexpr double kDrawnMargin = 1.5;
+
 // Disabled text on `back`: the scheme's `disabled` grey, moved towards the
-// enabled `text` only as far as it takes to reach `minimum`, so that it
-// still looks greyed.
+// enabled `text` only as far as it takes to reach `minimum` as drawn (its
+// colour at kDrawnMargin times `minimum`), so that it still looks greyed.
 QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum);
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include "shell/appearance.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -71,12 +72,18 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
 
 // ---- text box
 
+// The stored text goes in once the box has its own font, so that it is laid
+// out once; but with a screen reader listening it goes in as the box is
+// made. A text written into a box is told to the reader as inserted, and
+// Orca takes a box of a window that is about to open, once told of a text
+// inserted into it, for the focus: it then says neither the window nor its
+// texts when it opens.
 TextBox::TextBox(const ControlDescription& description, QWidget* parent)
-    : QLineEdit(parent), backColor_(description.backColor)
+    : QLineEdit(QAccessible::isActive() ? description.text : QString(), parent), backColor_(description.backColor)
 {
     placeControl(*this, description);
-    // The text goes in once the box has its own font, so it is laid out once.
-    setText(description.text);
+    if (text() != description.text)
+        setText(description.text);
     setCursorPosition(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setEnabled(description.enabled);
@@ -151,6 +158,23 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     releaseEndsDoubleClick_ = true;
     emit DblClick();
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || returnKey_ == ReturnKey::Nothing || event->modifiers() & ~Qt::KeypadModifier) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Taken here, so that it does not pass on to the window; held down, it
+    // does not repeat the gesture.
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    emit Click();
+    if (returnKey_ == ReturnKey::DoubleClick)
+        emit DblClick();
 }
 
 // ---- label

@@ -37,6 +37,14 @@ class TextBox : public QLineEdit {
 public:
     TextBox(const ControlDescription& description, QWidget* parent);
 
+    // What Return (or Enter) in the box does: nothing of the box's own, or
+    // the gesture that its window's handler waits for, raised as the mouse
+    // raises it: a Click, or a double click's Click then DblClick. Space
+    // types a blank whatever this says.
+    enum class ReturnKey { Nothing, Click, DoubleClick };
+    void setReturnKey(ReturnKey gesture) { returnKey_ = gesture; }
+    ReturnKey returnKey() const { return returnKey_; }
+
     // Replaces the text; an equal text is left alone and raises no Change.
     // Either way the box then shows the text from its first character.
     void write(const QString& text);
@@ -49,11 +57,13 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void applyColors();
     ColorWord backColor_;
+    ReturnKey returnKey_ = ReturnKey::Nothing;
     bool releaseEndsDoubleClick_ = false;
     QString changedText_;  // the text as of the last Change
 };

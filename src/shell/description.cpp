@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace shell {
@@ -248,6 +250,13 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
     if (role != QLatin1String("frame") && role != QLatin1String("dialog"))
         in.fail(QStringLiteral("accessibleRole must be \"frame\" or \"dialog\""));
     window.readAsDialog = role == QLatin1String("dialog");
+    if (in.has("keyboardPassesTo"))
+        for (const auto& value : in.array("keyboardPassesTo")) {
+            if (!value.isString())
+                in.fail(QStringLiteral("\"keyboardPassesTo\" must be a list of window names"));
+            window.keyboardPassesTo.append(value.toString());
+        }
+    window.escapeClicks = in.string("escapeClicks", QString());
 
     QSet<QString> names;
     for (const auto& value : in.array("controls")) {
@@ -261,6 +270,13 @@ WindowDescription parseDescription(const QByteArray& json, const QString& file)
         names.insert(window.controls.back().name);
     }
     checkTabOrder(in, window.controls);
+    if (!window.escapeClicks.isEmpty()) {
+        const auto named = std::find_if(window.controls.begin(), window.controls.end(),
+                                        [&](const ControlDescription& c) { return c.name == window.escapeClicks; });
+        if (named == window.controls.end()
+            || (named->kind != ControlKind::Label && named->kind != ControlKind::Button))
+            in.fail(QStringLiteral("\"escapeClicks\" must name a label or a button of the window"));
+    }
     return window;
 }
 

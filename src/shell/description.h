@@ -58,6 +58,10 @@ struct WindowDescription {
     FontDescription font;
     QString accessibleDescription;                 // what the window is for, for a screen reader
     bool readAsDialog = false;                     // a screen reader presents it as a dialog, not a frame
+    // A window without a control that takes the keyboard hands Tab,
+    // Shift+Tab and Return to the first of these windows that is shown.
+    QStringList keyboardPassesTo;
+    QString escapeClicks;                          // the label or button whose Click Escape raises; empty: none
     std::vector<ControlDescription> controls;      // stacking order, top first within each group
 };
 

@@ -55,10 +55,12 @@ constexpr int kArrow = 8;          // how far the arrow reaches out towards the 
 constexpr int kMaxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
 constexpr int kGap = 1;            // between the arrow's tip and the box
 
-// A screen reader announces the notice as an alert and reads its text.
+// A screen reader speaks the notice as it appears, as a notification with
+// its text: an alert it would speak only once its window is activated,
+// which the notice never is.
 class FaultNoticeAccessible : public QAccessibleWidget {
 public:
-    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::AlertMessage) {}
+    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -117,6 +119,7 @@ FaultNotice::FaultNotice(QWidget& form)
 
 void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 {
+    keyPending_ = false;
     inUse_ = inUse;
     gestureOpen_ = true;
     formPosition_ = form_.pos();
@@ -125,6 +128,35 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     const QPalette scheme = QApplication::palette();
     const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
     const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
+
+    // The same fault again where the notice stands (a keystroke that leaves
+    // the box as wrong as it was): the notice stays as it is, and only its
+    // time starts again. The pointer is not asked for again: it has not
+    // moved the notice while it stood, and typing does not move it.
+    const QRect boxArea = onScreen(box);
+    const QRect inUseArea = inUse ? onScreen(*inUse) : QRect();
+    const bool sameLook = isVisible() && text == this->text() && palette().color(QPalette::Window) == back
+                       && palette().color(QPalette::WindowText) == ink;
+    lifetime_.start();
+    if (sameLook && boxArea == placedBeside_ && inUseArea == placedAwayFrom_)
+        return;
+
+    if (text != this->text() || textSize_.isEmpty())
+        textSize_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text).size()
+                  + QSize(1, 0);
+    const Placement placement = place(boxArea, inUseArea, textSize_);
+    placedBeside_ = boxArea;
+    placedAwayFrom_ = inUseArea;
+    if (sameLook && placement.side == placement_.side && placement.geometry == placement_.geometry
+        && placement.arrowAt == placement_.arrowAt)
+        return;
+
+    // A notice on the screen is taken down before it stands anew: a shown
+    // popup is not moved on Wayland, and on X11 a window mapped afresh is
+    // exposed, and so painted, whole, whatever its old shape and size.
+    if (isVisible())
+        hide();
+
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Window, back);
@@ -133,8 +165,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     setPalette(palette);
     setText(text);
 
-    const QRect textArea = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text);
-    placement_ = place(onScreen(box), inUse ? onScreen(*inUse) : QRect(), textArea.size() + QSize(1, 0));
+    placement_ = placement;
     const int arrowSide = kPadding + kArrow;
     switch (placement_.side) {
     case Side::Right: setContentsMargins(arrowSide, kPadding, kPadding, kPadding); break;
@@ -160,20 +191,22 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 
     qApp->installEventFilter(this);
     show();
-    update();
-    lifetime_.start();
 
-    // Qt tells screen readers of no tooltip window that shows, and its
-    // AT-SPI bridge passes no Alert on: the showing is announced as well,
-    // which is what makes a reader present an alert that appears.
+    // Qt tells screen readers of no tooltip window that shows: the showing
+    // is announced here, which is what makes a reader speak a notification.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+}
+
+void FaultNotice::dismissAfterKey()
+{
+    if (keyPending_)
+        dismiss();
 }
 
 void FaultNotice::dismiss()
 {
+    keyPending_ = false;
     qApp->removeEventFilter(this);
     lifetime_.stop();
     inUse_ = nullptr;
@@ -335,7 +368,13 @@ bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
             dismiss();
         break;
     case QEvent::KeyPress:
-        dismiss();
+        // The key's handler may fail the same way again and leave the
+        // notice standing; what it does not show again goes once the key
+        // is handled.
+        if (!keyPending_) {
+            keyPending_ = true;
+            QMetaObject::invokeMethod(this, &FaultNotice::dismissAfterKey, Qt::QueuedConnection);
+        }
         break;
     case QEvent::MouseButtonDblClick: {
         // The second click of the double click that raised the notice is

@@ -32,7 +32,8 @@ public:
     explicit FaultNotice(QWidget& form);
 
     // Shows `text` beside `box`, away from the pointer and from `inUse`, the
-    // control of the gesture that raised the fault. Replaces what was shown.
+    // control of the gesture that raised the fault. Replaces what was shown;
+    // the same text at the same place leaves the notice as it stands.
     void showAt(QWidget& box, QWidget* inUse, const QString& text);
     void dismiss();
 
@@ -53,6 +54,7 @@ private:
     Placement place(const QRect& box, const QRect& inUse, QSize textSize) const;
     QRect balloonRect() const;
     QPolygon arrow() const;
+    void dismissAfterKey();
 
     QWidget& form_;
     QPointer<QWidget> inUse_;
@@ -60,9 +62,13 @@ private:
     QPoint formPosition_;
     Placement placement_{};
     QTimer lifetime_;
+    QSize textSize_;           // of the text shown, as wrapped
+    QRect placedBeside_;       // the box and the control in use, on the screen, when it was placed
+    QRect placedAwayFrom_;
+    bool keyPending_ = false;  // a key was pressed; its handler has not shown the notice again
 };
 
-// Screen readers hear a notice as an alert; once, at start-up.
+// Screen readers hear a notice as a notification; once, at start-up.
 void installFaultNoticeAccessibility();
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "shell/appearance.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QIcon>
 
 #include <algorithm>
@@ -30,6 +31,8 @@ Form::Form(const WindowDescription& description, const numeric::NumberLocale& lo
         resize(size);
 
     buildControls(description);
+    if (!description.escapeClicks.isEmpty())
+        escapeClicks_ = findChild<QWidget*>(description.escapeClicks, Qt::FindDirectChildrenOnly);
 }
 
 void Form::buildControls(const WindowDescription& description)
@@ -122,6 +125,69 @@ void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, con
         notice_ = new FaultNotice(*this);
     notice_->showAt(control, focusWidget(), faultNoticeText(fault, explanation, locale_));
     emit faultShown(&control, fault.kind());
+}
+
+bool Form::hasKeyboardControl() const
+{
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && widget->isEnabled() && !widget->isHidden()
+            && (widget->focusPolicy() & Qt::TabFocus))
+            return true;
+    }
+    return false;
+}
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        emit activated();
+    if (event->type() == QEvent::KeyPress) {
+        // Before Qt's own handling, which takes Tab to move the focus among
+        // controls, when there are none.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool passing = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
+                             || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const auto chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (passing && !(key->modifiers() & chords) && !hasKeyboardControl()) {
+            event->accept();
+            emit keyboardPassed();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+// Escape anywhere in the window, when its description names a control for
+// it, is a click on that control. A box passes Escape on to here.
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && escapeClicks_
+        && !event->isAutoRepeat()) {
+        event->accept();
+        if (auto* label = qobject_cast<Label*>(escapeClicks_))
+            emit label->Click();
+        else if (auto* button = qobject_cast<CommandButton*>(escapeClicks_))
+            button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// A result written into a box (not the clock's labels, which change every
+// second) is said with the box's name: the pupil may be elsewhere, and a
+// disabled box cannot be reached to be read. Even in the box that holds the
+// focus a reader may take the new text for the echo of the key just typed
+// (the rectangle computes as the pupil types), so it is said there too.
+void Form::announceResult(QWidget& control)
+{
+    auto* box = qobject_cast<TextBox*>(&control);
+    if (!box)
+        return;
+    if (!announcer_)
+        announcer_ = new Announcer(*this);
+    const QString name = box->accessibleName().isEmpty() ? box->objectName() : box->accessibleName();
+    announcer_->announce(name + QStringLiteral(": ") + box->text().trimmed());
 }
 
 void Form::closeEvent(QCloseEvent* event)

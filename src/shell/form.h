@@ -5,6 +5,7 @@
 #pragma once
 
 #include "numeric/number_text.h"
+#include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/description.h"
 #include "shell/fault_notice.h"
@@ -46,6 +47,11 @@ signals:
     void closeRequested();
     // A handler stopped on a NumericFault; the notice is shown at `box`.
     void faultShown(QWidget* box, numeric::FaultKind kind);
+    // The window has no control that takes the keyboard, and Tab, Shift+Tab
+    // or Return was pressed in it: the keyboard is for another window.
+    void keyboardPassed();
+    // The window became the active one.
+    void activated();
 
 protected:
     // The conversions at the edge between a control's text and a number.
@@ -59,14 +65,18 @@ protected:
     // Runs a handler's steps. A NumericFault stops them: a conversion fault
     // is shown at the control it came from, an arithmetic fault at
     // `resultControl`, the one the handler would have written. A run that
-    // ends well takes the window's notice away.
+    // ends well takes the window's notice away, and a screen reader hears
+    // the box it wrote, once, however many runs the write raised inside it.
     template <class Steps>
     void calculate(QWidget& resultControl, Steps&& steps)
     {
+        const Nesting nesting(calculating_);
         try {
             steps();
             if (notice_)
                 notice_->dismiss();
+            if (calculating_ == 1)
+                announceResult(resultControl);
         } catch (const InputFault& fault) {
             reportFault(*fault.control, fault.fault, {});
         } catch (const ExplainedFault& fault) {
@@ -88,6 +98,8 @@ protected:
     }
 
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct InputFault {
@@ -98,14 +110,26 @@ private:
         numeric::NumericFault fault;
         StepExplanation explanation;
     };
+    struct Nesting {
+        explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth_;
+    };
+    void announceResult(QWidget& control);
     double convert(QWidget& control, const QString& text) const;
     void reportFault(QWidget& control, const numeric::NumericFault& fault, const StepExplanation& explanation);
     void buildControls(const WindowDescription& description);
+    bool hasKeyboardControl() const;
 
     QString name_;
     bool readAsDialog_ = false;
     const numeric::NumberLocale& locale_;
     FaultNotice* notice_ = nullptr;  // made at the window's first fault
+    QWidget* escapeClicks_ = nullptr;  // the label or button that Escape clicks
+    int calculating_ = 0;              // handlers' runs under way, one inside another
+    Announcer* announcer_ = nullptr;   // made at the window's first result
 };
 
 }  // namespace shell

@@ -27,6 +27,11 @@ void Registry::define(const QList<Definition>& windows, const DescriptionReader&
         entries.insert(window.name, Entry{std::move(description), window.build, nullptr});
         order.append(window.name);
     }
+    for (const auto& name : std::as_const(order))
+        for (const QString& next : entries[name].description.keyboardPassesTo)
+            if (!entries.contains(next))
+                throw DescriptionError(descriptionFile(name),
+                                       QStringLiteral("keyboardPassesTo: %1 is not a window of the program").arg(next));
     if (check)
         check([&entries](const QString& name) -> const WindowDescription* {
             const auto it = entries.constFind(name);
@@ -74,6 +79,11 @@ Form& Registry::reference(const QString& name)
     connect(form, &Form::faultShown, this, [this, name](QWidget* control, numeric::FaultKind kind) {
         emit faultShown(name, control->objectName(), kind);
     });
+    connect(form, &Form::keyboardPassed, this, [this, name] { passKeyboard(name); });
+    connect(form, &Form::activated, this, [this, name] {
+        lastActive_.removeOne(name);
+        lastActive_.prepend(name);
+    });
     emit loadedWindow(name);
     emit form->Load();
     return *form;
@@ -118,6 +128,7 @@ void Registry::unload(const QString& name)
         return;
     Form* form = window.form;
     window.form = nullptr;
+    lastActive_.removeOne(name);
     // The window may be unloaded from inside one of its own events (its
     // close box), so it is destroyed once that event is done; until then it
     // is hidden, nameless, deaf and its timers are stopped.
@@ -136,6 +147,24 @@ void Registry::unloadAll()
 {
     for (const auto& name : order_)
         unload(name);
+}
+
+// A window without a control hands the keyboard to the first window shown
+// of those its description names, else to the one active last before it,
+// as Alt+Tab would: raised and active, with its own focus. It shows, hides
+// and restores nothing.
+void Registry::passKeyboard(const QString& from)
+{
+    const QStringList candidates = entry(from).description.keyboardPassesTo + lastActive_;
+    for (const QString& name : candidates) {
+        Form* form = loaded(name);
+        if (name == from || !form || !form->isVisible() || form->isMinimized())
+            continue;
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))  // it has no stacking
+            form->raise();
+        form->activateWindow();
+        return;
+    }
 }
 
 void Registry::scheduleEndCheck()

@@ -85,9 +85,11 @@ private:
     const Entry& entry(const QString& name) const;
     void scheduleEndCheck();
     void endIfNothingVisible();
+    void passKeyboard(const QString& from);
 
     QHash<QString, Entry> entries_;
     QStringList order_;
+    QStringList lastActive_;  // loaded windows, the one active last first
     numeric::NumberLocale locale_{".", ","};
     std::function<void()> endOfSystem_;
     bool endCheckPending_ = false;

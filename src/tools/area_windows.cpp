@@ -10,6 +10,7 @@ TriangleWindow::TriangleWindow(const shell::WindowDescription& description, cons
     : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C"))
 {
     connect(C, &shell::TextBox::DblClick, this, &TriangleWindow::C_DblClick);
+    C->setReturnKey(shell::TextBox::ReturnKey::DoubleClick);
 }
 
 void TriangleWindow::C_DblClick()
@@ -39,6 +40,7 @@ TrapezoidWindow::TrapezoidWindow(const shell::WindowDescription& description, co
     : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C")), CC(textBox("CC"))
 {
     connect(CC, &shell::TextBox::DblClick, this, &TrapezoidWindow::CC_DblClick);
+    CC->setReturnKey(shell::TextBox::ReturnKey::DoubleClick);
 }
 
 // Reads B, then A, then C.

@@ -14,6 +14,10 @@ QuadraticWindow::QuadraticWindow(const shell::WindowDescription& description, co
     connect(D, &shell::TextBox::Click, this, &QuadraticWindow::D_Click);
     connect(Resh, &shell::TextBox::DblClick, this, &QuadraticWindow::Resh_DblClick);
     connect(Reshh, &shell::TextBox::DblClick, this, &QuadraticWindow::Reshh_DblClick);
+    // Return in a box does what the mouse does there.
+    D->setReturnKey(shell::TextBox::ReturnKey::Click);
+    Resh->setReturnKey(shell::TextBox::ReturnKey::DoubleClick);
+    Reshh->setReturnKey(shell::TextBox::ReturnKey::DoubleClick);
 }
 
 // d = b² − c × (a × 4)

@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
 # Runs the program on X11 under its own Xvfb with the accessibility bus up,
 # as a desktop with a screen reader would, and drives it through AT-SPI
-# alone (read_windows.py).
+# alone (read_windows.py); then stops it for some seconds and reads the
+# clock again (clock_after_stop.py), and closes its windows
+# (end_program.py): it must end by itself with status 0 and, in a build
+# with the sanitizers, nothing reported.
 #   tests/desktop/atspi.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/session.sh"
 program="$(realpath "$1")"
 
-# A display of its own, whichever number is free.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
+start_display
 
 start_accessibility_bus
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-pids+=($!)
+program_pid=$!
+pids+=("$program_pid")
 
-if ! /usr/bin/python3 "$here/read_windows.py"; then
+failed() {
+    echo "FAIL: $1" >&2
     echo "--- program output" >&2
     cat "$work/program.log" >&2
     exit 1
-fi
+}
+/usr/bin/python3 "$here/read_windows.py" || failed "read through AT-SPI"
+/usr/bin/python3 "$here/clock_after_stop.py" "$program_pid" || failed "the clock after a stop"
+
+# Its windows closed as by their close boxes, the program ends by itself;
+# a build with the sanitizers reports what it found at its exit.
+/usr/bin/python3 "$here/end_program.py" || failed "ending it"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && failed "nothing is visible, yet the program runs on"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" = 0 ] || failed "the program ended with status $status"
+! grep -qE 'ERROR: (Leak|Address)Sanitizer|runtime error:' "$work/program.log" || failed "the sanitizers reported"
+echo "the program ended by itself, status 0"

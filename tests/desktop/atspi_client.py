@@ -85,6 +85,16 @@ def add_seven_and_two(calculator):
     return result
 
 
+def shown_notification(app, opening):
+    """The program's notification whose text begins so, once it is shown: a
+    fault's notice, a window of its own that a screen reader speaks as it
+    appears."""
+    def probe():
+        return next((n for n in children(app) if n.getRoleName() == "notification"
+                     and n.name.startswith(opening) and showing(n)), None)
+    return wait_for(f'the notification «{opening}…»', probe, 5)
+
+
 def verdict():
     """The exit status: 0 when nothing differed."""
     if failures:

@@ -3,15 +3,16 @@
 user would: no mouse, no keyboard, only what the accessibility tree offers.
 
 Presses Ok on the start prompt, opens the calculator, types 7 and 2, presses
-"+" and reads the result; checks the role, name and reading order of every
+"+" and reads the result, then a letter and "+" again and finds the fault's
+notice as a notification; checks the role, name and reading order of every
 window it opens on the way. Exits non-zero at the first difference."""
 
 import sys
 
 import pyatspi
 
-from atspi_client import (add_seven_and_two, application, child, children, fail, press, shown_window, showing,
-                          text_of, verdict, wait_for)
+from atspi_client import (add_seven_and_two, application, child, children, fail, press, shown_notification,
+                          shown_window, showing, text_of, type_into, verdict, wait_for)
 
 FRAME, DIALOG = "frame", "dialog"
 BUTTON, LABEL, BOX = "push button", "label", "text"
@@ -107,6 +108,15 @@ def main():
 
     result = add_seven_and_two(calculator)
     print("result box reads", repr(text_of(result)))
+
+    # A fault's notice is a notification, which a reader speaks as it
+    # appears; the result box keeps the sum.
+    type_into(child(calculator, "Первое число"), "x")
+    press(child(calculator, "+: сложить"))
+    notice = shown_notification(app, "Здесь нужно число, например 2")
+    print("notification reads", repr(notice.name))
+    if text_of(result) != "9":
+        fail(f"the result box shows {text_of(result)!r} after the fault")
     return verdict()
 
 

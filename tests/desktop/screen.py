@@ -1,6 +1,6 @@
 """The compositor's own picture of the screen: weston-screenshooter (weston
 started with --debug) writes the whole output as a PNG, read here into
-colour counts without any imaging library."""
+rows of pixels or colour counts without any imaging library."""
 
 import collections
 import glob
@@ -13,6 +13,12 @@ import zlib
 
 def shoot():
     """Counts of each (r, g, b) on the screen as the compositor shows it."""
+    return collections.Counter(pixel for row in shoot_rows() for pixel in row)
+
+
+def shoot_rows():
+    """The screen as the compositor shows it: a list of rows, each a list of
+    (r, g, b)."""
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run(["weston-screenshooter"], cwd=folder, check=True, timeout=20)
         (picture,) = glob.glob(os.path.join(folder, "*.png"))
@@ -22,10 +28,14 @@ def shoot():
             kept = os.path.join(keep, f"shot{len(os.listdir(keep))}.png")
             with open(picture, "rb") as source, open(kept, "wb") as copy:
                 copy.write(source.read())
-        return colour_counts(picture)
+        return rows_of(picture)
 
 
 def colour_counts(path):
+    return collections.Counter(pixel for row in rows_of(path) for pixel in row)
+
+
+def rows_of(path):
     with open(path, "rb") as png:
         data = png.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
@@ -43,7 +53,7 @@ def colour_counts(path):
     raw = zlib.decompress(idat)
     stride = width * step
     previous = bytearray(stride)
-    counts = collections.Counter()
+    rows = []
     for row in range(height):
         start = row * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
@@ -61,6 +71,6 @@ def colour_counts(path):
                 guess = left + up - corner
                 pa, pb, pc = abs(guess - left), abs(guess - up), abs(guess - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        counts.update(zip(line[0::step], line[1::step], line[2::step]))
+        rows.append(list(zip(line[0::step], line[1::step], line[2::step])))
         previous = line
-    return counts
+    return rows

@@ -4,7 +4,8 @@
 #  1. with XWayland beside Wayland: the start prompt is an X window near its
 #     stored place; with QT_QPA_PLATFORM=wayland set by the user it is not;
 #  2. Wayland alone: driven through AT-SPI, seen through weston's
-#     screenshots (wayland_drive.py), and Cancel ends it.
+#     screenshots (wayland_drive.py), the calculator's fault notices each
+#     beside its box (wayland_notice.py), and Cancel ends it.
 # Skips, saying so, only where weston cannot start.
 #   tests/desktop/wayland.sh PROGRAM
 set -euo pipefail
@@ -123,6 +124,16 @@ if start_weston native --debug; then
     pids+=("$program_pid")
     if ! /usr/bin/python3 "$here/wayland_drive.py"; then
         cat "$work/program-n.log" >&2
+        exit 1
+    fi
+    stop "$program_pid"
+
+    # Three faults at three boxes of the calculator: each notice beside its box.
+    "$program" >"$work/program-f.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    if ! /usr/bin/python3 "$here/wayland_notice.py"; then
+        cat "$work/program-f.log" >&2
         exit 1
     fi
     stop "$program_pid"

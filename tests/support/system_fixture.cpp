@@ -222,6 +222,15 @@ bool isVisible(const QString& name)
     return top && top->isVisible();
 }
 
+QStringList visibleWindows()
+{
+    QStringList shown;
+    for (const QString& name : shell::Registry::instance().names())
+        if (isVisible(name))
+            shown << name;
+    return shown;
+}
+
 bool isMinimised(const QString& name)
 {
     QWidget* top = window(name);

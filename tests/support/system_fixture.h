@@ -123,6 +123,8 @@ QRect onScreen(const QWidget* widget);
 
 // Windows shown, hidden, minimised: visible means shown (minimised counts).
 bool isVisible(const QString& name);
+// The registry's windows that are visible, in the registry's order.
+QStringList visibleWindows();
 bool isMinimised(const QString& name);
 bool isLoaded(const QString& name);
 

@@ -630,9 +630,11 @@ QImage folderXIcon()
 }
 
 // ---------------------------------------------------------------------------
-// Launcher icons: the glove of the 32 px window icon drawn again as smooth
-// shapes for menus and software centres, which ask for 64 px and more. The
-// drawing is laid out on the same 32-unit grid as the pixel art and scaled.
+// Launcher icon: the glove of the 32 px window icon drawn again as smooth
+// shapes on a green disc, for menus, docks and software centres, at every size
+// the hicolor theme and docks ask for and as SVG. One drawing on the same
+// 32-unit grid as the pixel art serves every size; the small sizes are hinted
+// (below) so that the glove stays legible.
 
 QPainterPath roundedBox(qreal left, qreal top, qreal right, qreal bottom, qreal radius)
 {
@@ -641,22 +643,36 @@ QPainterPath roundedBox(qreal left, qreal top, qreal right, qreal bottom, qreal 
     return path;
 }
 
-QImage launcherIcon(int size)
+struct Stroke
 {
-    QImage img(size, size, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
+    QLineF line;
+    QColor colour;
+    qreal width;  // in grid units
+    Qt::PenCapStyle cap;
+};
 
+struct LauncherDrawing
+{
+    QRectF disc;
+    QPointF discLight;  // the centre of the disc's radial gradient
+    qreal discRadius;
+    QPainterPath hand;  // palm, fingers and thumb as one outline
+    QPainterPath cuff;
+    std::vector<Stroke> creases;    // where the fingers meet, the knuckles
+    std::vector<Stroke> cuffBands;  // drawn over the cuff
+};
+
+const QColor discInner(0xB8, 0xFF, 0xB8), discOuter(0x3C, 0xB4, 0x3C), discRim(0x1E, 0x6E, 0x1E);
+const QColor gloveLight(Qt::white), gloveMiddle(0xF4, 0xF4, 0xF4), gloveShade(0xC8, 0xC8, 0xC8);
+
+LauncherDrawing launcherDrawing()
+{
+    LauncherDrawing d;
     // A round green backdrop, the main page's colour, so that the white glove
     // reads on light and dark menus alike.
-    QRadialGradient disc(QPointF(13, 10), 22);
-    disc.setColorAt(0.0, QColor(0xB8, 0xFF, 0xB8));
-    disc.setColorAt(1.0, QColor(0x3C, 0xB4, 0x3C));
-    p.setPen(QPen(QColor(0x1E, 0x6E, 0x1E), 0.6));
-    p.setBrush(disc);
-    p.drawEllipse(QRectF(1.3, 1.3, 29.4, 29.4));
+    d.disc = QRectF(1.3, 1.3, 29.4, 29.4);
+    d.discLight = QPointF(13, 10);
+    d.discRadius = 22;
 
     // The glove: index finger up, three fingers curled to the right, the
     // thumb to the left, the cuff below.
@@ -670,35 +686,206 @@ QImage launcherIcon(int size)
     palm.addPolygon(QPolygonF({{12.0, 15.5}, {27.6, 15.5}, {27.6, 21.0}, {26.0, 24.6},
                                {12.4, 24.6}, {9.6, 21.2}}));
     palm.closeSubpath();
-    const QPainterPath hand = index.united(middle).united(ring).united(little).united(thumb)
-                                  .united(palm).simplified();
-    const QPainterPath cuff = roundedBox(11.0, 24.2, 27.0, 29.8, 0.8);
+    d.hand = index.united(middle).united(ring).united(little).united(thumb).united(palm).simplified();
+    d.cuff = roundedBox(11.0, 24.2, 27.0, 29.8, 0.8);
+
+    const QColor crease(0x50, 0x50, 0x50), fold(0xA0, 0xA0, 0xA0), band(0x90, 0x90, 0x90);
+    d.creases = {{QLineF(16.9, 11.0, 16.9, 16.6), crease, 0.6, Qt::RoundCap},
+                 {QLineF(20.7, 12.0, 20.7, 17.2), crease, 0.6, Qt::RoundCap},
+                 {QLineF(24.3, 13.6, 24.3, 17.4), crease, 0.6, Qt::RoundCap},
+                 {QLineF(12.6, 17.4, 13.4, 19.2), crease, 0.6, Qt::RoundCap},
+                 {QLineF(14.0, 20.8, 24.6, 20.8), fold, 0.5, Qt::RoundCap}};
+    d.cuffBands = {{QLineF(11.5, 27.6, 26.5, 27.6), band, 1.0, Qt::FlatCap}};
+    return d;
+}
+
+// Hinting of the small sizes, where one grid unit is a pixel or less: the
+// disc fills the square, outlines are one whole pixel wide, the finger
+// creases are one pixel wide and dark, and only the three between the
+// fingers stay (the knuckle and the palm's fold would be grey smudges); at
+// 16 px, where a finger is two or three pixels wide, the creases and the
+// cuff's band go too, and the outline alone draws the glove. Large sizes are
+// the drawing as it is.
+LauncherDrawing hinted(LauncherDrawing d, int size)
+{
+    if (size >= 48)
+        return d;
+    const qreal pixel = 32.0 / size;  // one device pixel in grid units
+    d.disc = QRectF(pixel / 2, pixel / 2, 32 - pixel, 32 - pixel);
+    d.creases.resize(size <= 16 ? 0 : 3);
+    for (Stroke &crease : d.creases) {
+        crease.width = pixel;
+        crease.colour = QColor(0x30, 0x30, 0x30);
+        crease.cap = Qt::FlatCap;
+        // The line on a pixel column's centre, so that it is one sharp column.
+        const qreal x = (std::floor(crease.line.x1() / pixel) + 0.5) * pixel;
+        crease.line = QLineF(x, crease.line.y1(), x, crease.line.y2());
+    }
+    if (size <= 16)
+        d.cuffBands.clear();
+    else
+        for (Stroke &band : d.cuffBands) {
+            band.width = pixel;
+            const qreal y = (std::floor(band.line.y1() / pixel) + 0.5) * pixel;
+            band.line = QLineF(band.line.x1(), y, band.line.x2(), y);
+        }
+    return d;
+}
+
+qreal outlineWidth(int size)
+{
+    return size >= 48 ? 0.9 : 32.0 / size;
+}
+
+qreal rimWidth(int size)
+{
+    return size >= 48 ? 0.6 : 32.0 / size;
+}
+
+QImage launcherIcon(int size)
+{
+    const LauncherDrawing d = hinted(launcherDrawing(), size);
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+
+    QRadialGradient disc(d.discLight, d.discRadius);
+    disc.setColorAt(0.0, discInner);
+    disc.setColorAt(1.0, discOuter);
+    p.setPen(QPen(discRim, rimWidth(size)));
+    p.setBrush(disc);
+    p.drawEllipse(d.disc);
 
     QLinearGradient glove(12, 0, 28, 0);
-    glove.setColorAt(0.0, Qt::white);
-    glove.setColorAt(0.75, QColor(0xF4, 0xF4, 0xF4));
-    glove.setColorAt(1.0, QColor(0xC8, 0xC8, 0xC8));
-    const QPen outline(Qt::black, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    glove.setColorAt(0.0, gloveLight);
+    glove.setColorAt(0.75, gloveMiddle);
+    glove.setColorAt(1.0, gloveShade);
+    const QPen outline(Qt::black, outlineWidth(size), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(outline);
     p.setBrush(glove);
-    p.drawPath(hand);
-
-    // Where the fingers meet, and the knuckles of the curled ones.
-    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 0.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(16.9, 11.0), QPointF(16.9, 16.6));
-    p.drawLine(QPointF(20.7, 12.0), QPointF(20.7, 17.2));
-    p.drawLine(QPointF(24.3, 13.6), QPointF(24.3, 17.4));
-    p.drawLine(QPointF(12.6, 17.4), QPointF(13.4, 19.2));
-    p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(14.0, 20.8), QPointF(24.6, 20.8));
-
+    p.drawPath(d.hand);
+    for (const Stroke &crease : d.creases) {
+        p.setPen(QPen(crease.colour, crease.width, Qt::SolidLine, crease.cap));
+        p.drawLine(crease.line);
+    }
     p.setPen(outline);
     p.setBrush(glove);
-    p.drawPath(cuff);
-    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.0, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(QPointF(11.5, 27.6), QPointF(26.5, 27.6));
+    p.drawPath(d.cuff);
+    for (const Stroke &band : d.cuffBands) {
+        p.setPen(QPen(band.colour, band.width, Qt::SolidLine, band.cap));
+        p.drawLine(band.line);
+    }
     p.end();
     return img;
+}
+
+// ---------------------------------------------------------------------------
+// The same drawing as SVG (the hicolor theme's scalable size): the paths'
+// elements written out as they are, on a 32-unit view box.
+
+QByteArray svgNumber(qreal value)
+{
+    QByteArray text = QByteArray::number(value, 'f', 3);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+QByteArray svgPoint(qreal x, qreal y)
+{
+    return svgNumber(x) + ' ' + svgNumber(y);
+}
+
+QByteArray svgPathData(const QPainterPath &path)
+{
+    QByteArray data;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (!data.isEmpty())
+            data += ' ';
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            data += "M" + svgPoint(e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            data += "L" + svgPoint(e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            data += "C" + svgPoint(e.x, e.y) + ' ' + svgPoint(c2.x, c2.y) + ' ' + svgPoint(end.x, end.y);
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    return data + " Z";
+}
+
+QByteArray svgColour(const QColor &colour)
+{
+    return colour.name(QColor::HexRgb).toLatin1();
+}
+
+QByteArray svgLine(const Stroke &stroke)
+{
+    return "  <line x1=\"" + svgNumber(stroke.line.x1()) + "\" y1=\"" + svgNumber(stroke.line.y1()) + "\" x2=\""
+           + svgNumber(stroke.line.x2()) + "\" y2=\"" + svgNumber(stroke.line.y2()) + "\" stroke=\""
+           + svgColour(stroke.colour) + "\" stroke-width=\"" + svgNumber(stroke.width) + "\" stroke-linecap=\""
+           + (stroke.cap == Qt::RoundCap ? "round" : "butt") + "\"/>\n";
+}
+
+QByteArray launcherSvg()
+{
+    const LauncherDrawing d = launcherDrawing();
+    const auto fillRule = [](const QPainterPath &path) -> QByteArray {
+        return path.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd";
+    };
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!-- schoolmath's launcher icon, written by tools/artwork (GPL-3.0-or-later) -->\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 32 32\">\n"
+                     "  <defs>\n"
+                     "    <radialGradient id=\"disc\" gradientUnits=\"userSpaceOnUse\" cx=\""
+                     + svgNumber(d.discLight.x()) + "\" cy=\"" + svgNumber(d.discLight.y()) + "\" r=\""
+                     + svgNumber(d.discRadius) + "\">\n"
+                     "      <stop offset=\"0\" stop-color=\"" + svgColour(discInner) + "\"/>\n"
+                     "      <stop offset=\"1\" stop-color=\"" + svgColour(discOuter) + "\"/>\n"
+                     "    </radialGradient>\n"
+                     "    <linearGradient id=\"glove\" gradientUnits=\"userSpaceOnUse\" x1=\"12\" y1=\"0\" x2=\"28\" y2=\"0\">\n"
+                     "      <stop offset=\"0\" stop-color=\"" + svgColour(gloveLight) + "\"/>\n"
+                     "      <stop offset=\"0.75\" stop-color=\"" + svgColour(gloveMiddle) + "\"/>\n"
+                     "      <stop offset=\"1\" stop-color=\"" + svgColour(gloveShade) + "\"/>\n"
+                     "    </linearGradient>\n"
+                     "  </defs>\n";
+    const QPointF centre = d.disc.center();
+    svg += "  <circle cx=\"" + svgNumber(centre.x()) + "\" cy=\"" + svgNumber(centre.y()) + "\" r=\""
+           + svgNumber(d.disc.width() / 2) + "\" fill=\"url(#disc)\" stroke=\"" + svgColour(discRim)
+           + "\" stroke-width=\"" + svgNumber(rimWidth(128)) + "\"/>\n";
+    const QByteArray gloveStyle = "\" fill=\"url(#glove)\" stroke=\"#000000\" stroke-width=\""
+                                  + svgNumber(outlineWidth(128)) + "\" stroke-linejoin=\"round\"/>\n";
+    svg += "  <path fill-rule=\"" + fillRule(d.hand) + "\" d=\"" + svgPathData(d.hand) + gloveStyle;
+    for (const Stroke &crease : d.creases)
+        svg += svgLine(crease);
+    svg += "  <path fill-rule=\"" + fillRule(d.cuff) + "\" d=\"" + svgPathData(d.cuff) + gloveStyle;
+    for (const Stroke &band : d.cuffBands)
+        svg += svgLine(band);
+    return svg + "</svg>\n";
+}
+
+bool saveText(const QByteArray &text, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -850,14 +1037,12 @@ bool saveXpmSource(const QImage &img, const QString &path, const char *name)
         text += y + 1 < argb.height() ? "\",\n" : "\"\n";
     }
     text += "};\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return saveText(text, path);
 }
+
+// The sizes of the hicolor theme's fixed folders that menus, docks and
+// software centres look in.
+constexpr int launcherSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 } // namespace
 
@@ -893,7 +1078,8 @@ int main(int argc, char **argv)
     ok &= save(volcanoIcon(), icons + "volcano.png", "PNG");
     ok &= save(folderXIcon(), icons + "folder_x.png", "PNG");
     ok &= save(skyPicture(), pictures + "sky.jpg", "JPG", 90);
-    for (const int size : {64, 128})
+    for (const int size : launcherSizes)
         ok &= save(launcherIcon(size), launcher + QStringLiteral("hand_%1.png").arg(size), "PNG");
+    ok &= saveText(launcherSvg(), launcher + "hand.svg");
     return ok ? 0 : 1;
 }

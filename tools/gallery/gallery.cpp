@@ -3,14 +3,16 @@
 // pictures show what a user sees. Run under the offscreen platform; with
 // QT_ENABLE_HIGHDPI_SCALING=0 a picture has one pixel per layout pixel.
 //
-//   schoolmath_gallery [--menu] OUTPUT_DIR
+//   schoolmath_gallery [--menu] [--scenes] OUTPUT_DIR
 //
 // --menu also renders the context menu of a text box (context_menu.png),
 // where Qt's own texts show.
 //
-// Then desktop_*.png: the windows a user has on screen after a few clicks,
-// each at its stored place on a 1280x800 desktop (the pictures the
-// software centres show).
+// Then desktop_main.png: the windows a user has on screen after "Ok", each at
+// its stored place on a 1280x800 desktop. With --scenes it renders only
+// scene_*.png instead, the pictures the software centres show: the windows
+// a user has on screen after a few clicks, side by side with a little
+// desktop around them, at the screen's device pixel ratio.
 
 #include "drive.h"
 #include "shell/form.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,16 +148,9 @@ bool save(const QPixmap& picture, const QDir& directory, const QString& name)
     return true;
 }
 
-// Every window the user sees, drawn with its title bar so that its client
-// area stands at its place, on a plain desktop; the active window on top.
-QPixmap desktop()
+// The windows the user sees, the active one last.
+QList<QWidget*> shownWindows()
 {
-    QPixmap canvas(1280, 800);
-    QPainter painter(&canvas);
-    QLinearGradient sky(0, 0, 0, canvas.height());
-    sky.setColorAt(0.0, QColor(0x2D, 0x5F, 0x8B));
-    sky.setColorAt(1.0, QColor(0x1B, 0x3A, 0x57));
-    painter.fillRect(canvas.rect(), sky);
     QList<QWidget*> shown;
     for (const QString& name : registry().names()) {
         QWidget* window = registry().loaded(name);
@@ -163,10 +159,61 @@ QPixmap desktop()
     }
     std::stable_partition(shown.begin(), shown.end(),
                           [](QWidget* window) { return !window->isActiveWindow(); });
-    for (QWidget* window : shown) {
+    return shown;
+}
+
+void paintDesktop(QPainter& painter, const QRect& area)
+{
+    QLinearGradient sky(0, area.top(), 0, area.bottom());
+    sky.setColorAt(0.0, QColor(0x2D, 0x5F, 0x8B));
+    sky.setColorAt(1.0, QColor(0x1B, 0x3A, 0x57));
+    painter.fillRect(area, sky);
+}
+
+// Every window the user sees, drawn with its title bar so that its client
+// area stands at its place, on a plain desktop; the active window on top.
+QPixmap desktop()
+{
+    QPixmap canvas(1280, 800);
+    QPainter painter(&canvas);
+    paintDesktop(painter, canvas.rect());
+    for (QWidget* window : shownWindows()) {
         const QPixmap picture = withTitleBar(*window, window->grab(), window->isActiveWindow());
         const int titleHeight = picture.height() - window->height();
         painter.drawPixmap(window->geometry().topLeft() - QPoint(0, titleHeight), picture);
+    }
+    return canvas;
+}
+
+// The same windows for a software centre, where a whole desktop would show
+// them small: side by side, the active one first, each with its title bar,
+// with a little desktop around them, at the screen's device pixel ratio (2
+// from scripts/gallery.sh, so that the texts are drawn at twice the
+// resolution, not enlarged). At least 620 device pixels wide.
+QPixmap scene()
+{
+    constexpr int margin = 16, gap = 16, minimumWidth = 620;
+    QList<QWidget*> shown = shownWindows();
+    std::reverse(shown.begin(), shown.end());
+    QList<QPixmap> pictures;
+    QSize size(margin, 0);
+    for (QWidget* window : shown) {
+        pictures.append(withTitleBar(*window, window->grab(), window->isActiveWindow()));
+        size.rwidth() += window->width() + gap;
+        size.setHeight(std::max<int>(size.height(), pictures.last().height() / pictures.last().devicePixelRatio()));
+    }
+    const qreal ratio = qApp->devicePixelRatio();
+    size += QSize(margin - gap, 2 * margin);
+    const int left = std::max(0, qCeil(minimumWidth / ratio) - size.width()) / 2;
+    size.setWidth(std::max(size.width(), qCeil(minimumWidth / ratio)));
+    QPixmap canvas(size * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    QPainter painter(&canvas);
+    paintDesktop(painter, QRect(QPoint(0, 0), size));
+    int x = left + margin;
+    for (int i = 0; i < shown.size(); ++i) {
+        painter.drawPixmap(QPoint(x, margin), pictures[i]);
+        x += shown[i]->width() + gap;
     }
     return canvas;
 }
@@ -177,34 +224,40 @@ void activate(const QString& window)
     settle();
 }
 
-// The scenes, each reached through the program's own buttons.
-bool saveDesktops(const QDir& directory)
+// The scenes, each reached through the program's own buttons: the main page
+// with the clock, then three tools with a worked example. With scenes false
+// only the first, as the whole desktop (desktop_main); with scenes true each
+// as a scene (scene_*).
+bool saveDesktops(const QDir& directory, bool scenes)
 {
     bool ok = true;
     registry().show(QStringLiteral("yfxfkj"));
     settle();
     click(QStringLiteral("yfxfkj"), "Command1");
     activate(QStringLiteral("Ukfdyfz"));
-    ok &= save(desktop(), directory, QStringLiteral("desktop_main"));
-
-    const struct
-    {
-        const char* button;
-        QString window;
-        const char* back;
-        QString picture;
-    } tools[] = {
-        {"Command2", QStringLiteral("Ur"), "Forrm2", QStringLiteral("desktop_quadratic")},
-        {"Command3", QStringLiteral("Calc"), "Forrm2", QStringLiteral("desktop_calculator")},
-        {"Command1", QStringLiteral("frm1"), "Command1", QStringLiteral("desktop_pythagoras")},
-    };
-    for (const auto& tool : tools) {
-        click(QStringLiteral("Ukfdyfz"), tool.button);
-        activate(tool.window);
-        enterExample(tool.window);
-        ok &= save(desktop(), directory, tool.picture);
-        click(tool.window, tool.back);
-        activate(QStringLiteral("Ukfdyfz"));
+    if (!scenes) {
+        ok &= save(desktop(), directory, QStringLiteral("desktop_main"));
+    } else {
+        ok &= save(scene(), directory, QStringLiteral("scene_main"));
+        const struct
+        {
+            const char* button;
+            QString window;
+            const char* back;
+            QString picture;
+        } tools[] = {
+            {"Command2", QStringLiteral("Ur"), "Forrm2", QStringLiteral("scene_quadratic")},
+            {"Command3", QStringLiteral("Calc"), "Forrm2", QStringLiteral("scene_calculator")},
+            {"Command1", QStringLiteral("frm1"), "Command1", QStringLiteral("scene_pythagoras")},
+        };
+        for (const auto& tool : tools) {
+            click(QStringLiteral("Ukfdyfz"), tool.button);
+            activate(tool.window);
+            enterExample(tool.window);
+            ok &= save(scene(), directory, tool.picture);
+            click(tool.window, tool.back);
+            activate(QStringLiteral("Ukfdyfz"));
+        }
     }
     registry().unloadAll();
     settle();
@@ -229,8 +282,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool withMenu = arguments.removeAll(QStringLiteral("--menu")) > 0;
+    const bool scenesOnly = arguments.removeAll(QStringLiteral("--scenes")) > 0;
     if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: schoolmath_gallery [--menu] OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: schoolmath_gallery [--menu] [--scenes] OUTPUT_DIR\n");
         return 2;
     }
     const QDir directory(arguments.first());
@@ -246,6 +300,9 @@ int main(int argc, char* argv[])
         return 1;
     registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
     registry().setEndOfSystem([] {});
+
+    if (scenesOnly)
+        return saveDesktops(directory, true) ? 0 : 1;
 
     bool ok = true;
     for (const QString& name : registry().names()) {
@@ -264,6 +321,6 @@ int main(int argc, char* argv[])
     }
     registry().unloadAll();
     settle();
-    ok &= saveDesktops(directory);
+    ok &= saveDesktops(directory, false);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,44 @@
+#!/usr/bin/python3
+"""Ends the program from wherever read_windows.py left it (the calculator
+and the clock shown), as the close boxes of a window manager do: each shown
+window is asked to close (WM_DELETE_WINDOW), the calculator, then the
+clock; with nothing visible any more the program ends by itself."""
+
+import subprocess
+import sys
+import time
+
+from Xlib import X, display
+from Xlib.protocol import event
+
+from atspi_client import application, fail, shown_window, verdict
+
+
+def close(screen, title):
+    """Sends WM_DELETE_WINDOW to the viewable X window of that title."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], capture_output=True,
+                           text=True).stdout.split()
+    if not found:
+        fail(f'no window "{title}" to close')
+        return
+    window = screen.create_resource_object("window", int(found[0]))
+    protocols = screen.intern_atom("WM_PROTOCOLS")
+    message = event.ClientMessage(window=window, client_type=protocols,
+                                  data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+    window.send_event(message)
+    screen.flush()
+
+
+def main():
+    app = application()
+    shown_window(app, "frame", "Form1")
+    shown_window(app, "frame", "Часики")
+    screen = display.Display()
+    close(screen, "Form1")
+    time.sleep(0.3)  # one after the other, as a pupil clicks
+    close(screen, "Часики")
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Walks the program by keyboard alone with the Orca screen reader listening,
+# as a blind pupil would: Xvfb, IceWM, the accessibility bus, Orca speaking
+# to ALSA's null device, and the program on X11; orca_walk.py presses the
+# keys and waits for what Orca says at each step, from the start prompt to
+# the end of the program.
+#   tests/desktop/orca.sh PROGRAM [--listen]
+# With --listen it prints what Orca said at every step and goes on where a
+# step's words do not come (to hear what an older build says).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/session.sh"
+program="$(realpath "$1")"
+shift
+
+start_display
+# IceWM with its built-in settings: Alt+Tab, Alt+F4 and the rest of its keys.
+icewm -c /dev/null >"$work/icewm.log" 2>&1 &
+pids+=($!)
+
+start_accessibility_bus
+start_orca
+QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+
+# Every step waits at most 15 s for its words; the whole walk takes about 35 s.
+if ! timeout 600 /usr/bin/python3 "$here/orca_walk.py" "$work/speech.log" "$program_pid" "$@"; then
+    echo "--- program output" >&2
+    cat "$work/program.log" >&2
+    # Orca's own log, to see why it said what it said.
+    if [ -n "${SCHOOLMATH_ORCA_LOGS:-}" ]; then
+        mkdir -p "$SCHOOLMATH_ORCA_LOGS" && cp "$work/orca.log" "$work/speech.log" "$SCHOOLMATH_ORCA_LOGS/"
+    fi
+    exit 1
+fi

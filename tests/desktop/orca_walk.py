@@ -1,0 +1,311 @@
+#!/usr/bin/python3
+"""Walks the program as a blind pupil does, with the Orca screen reader and
+the keyboard alone (xdotool keys into the window manager's session): from
+the start prompt through every window to the end of the program. Each step
+presses keys and waits for what Orca must say then (its speech log, one
+utterance a line), or for what must then stand on the screen.
+
+    orca_walk.py SPEECH_LOG PROGRAM_PID [--listen]
+
+With --listen it only listens: every step's speech is printed, a step whose
+words do not come is marked and the walk goes on (the way a pupil could
+still go on, Alt+Tab for instance, where there is one); the exit status is
+then 0. Otherwise the first step whose words do not come within its time
+fails the walk, and what Orca said at every step so far is printed."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+STEP_SECONDS = 15      # the longest a step waits for its words
+LISTEN_SECONDS = 4     # in --listen, for words that may never come
+UTTERANCE = re.compile(r"^SPEECH OUTPUT: '(.*)'(?: \{.*\}| voice=\w+)?$")
+
+
+class Speech:
+    """Orca's speech log, read as it grows."""
+
+    def __init__(self, path):
+        self.path = path
+        self.heard = []   # every utterance so far
+        self.partial = ""
+
+    def poll(self):
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            lines = log.read().split("\n")
+        self.heard = []
+        for line in lines:
+            match = UTTERANCE.match(line)
+            if match:
+                self.heard.append(match.group(1))
+            elif line.startswith("SPEECH OUTPUT:"):
+                self.heard.append(line[len("SPEECH OUTPUT:"):].strip().strip("'"))
+            elif self.heard and line:
+                # An utterance that runs over several lines.
+                self.heard[-1] += " " + line
+        return self.heard
+
+
+def said(expected, utterance):
+    """An expected word is a part of the utterance, or with a leading "=",
+    the whole of it."""
+    if expected.startswith("="):
+        return utterance.strip().rstrip(".") == expected[1:]
+    return expected in utterance
+
+
+class Walk:
+    def __init__(self, speech, program_pid, listen):
+        self.speech = speech
+        self.program_pid = program_pid
+        self.listen = listen
+        self.failures = []
+        self.transcript = []
+        self.started = time.monotonic()
+
+    def say(self, line):
+        """A line of the transcript: printed at once when listening, else
+        kept for a failure."""
+        if self.listen:
+            print(line)
+        else:
+            self.transcript.append(line)
+
+    def mark(self):
+        return len(self.speech.poll())
+
+    def wait_words(self, since, words, seconds):
+        """True once every one of `words` has been said since `since`, in
+        that order (one utterance may hold several)."""
+        end = time.monotonic() + seconds
+        while True:
+            heard = self.speech.poll()[since:]
+            position, found = 0, 0
+            for word in words:
+                while position < len(heard) and not said(word, heard[position]):
+                    position += 1
+                if position == len(heard):
+                    break
+                found += 1
+            if found == len(words):
+                return True
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.1)
+
+    def step(self, title, keys=(), text=None, words=(), fallback=(), check=None):
+        """Presses `keys` (xdotool names) or types `text`, then waits for
+        `words` to be said, or for `check()` to hold."""
+        since = self.mark()
+        if keys:
+            subprocess.run(["xdotool", "key", "--delay", "120", *keys], check=True)
+        if text is not None:
+            subprocess.run(["xdotool", "type", "--delay", "120", "--", text], check=True)
+        seconds = LISTEN_SECONDS if self.listen else STEP_SECONDS
+        if check is not None:
+            ok = wait_until(check, seconds)
+        else:
+            ok = self.wait_words(since, words, seconds)
+            if not words:
+                time.sleep(0.5)
+        if not words and check is None and text is not None:
+            ok = self.wait_words(since, [echo_of(text[-1])], seconds)
+        heard = self.speech.poll()[since:]
+        pressed = " ".join(keys) if keys else (f"type {text!r}" if text is not None else "wait")
+        self.say(f"-- {title} [{pressed}]")
+        for utterance in heard:
+            self.say(f"   «{utterance}»")
+        shots = os.environ.get("SCHOOLMATH_ORCA_SHOTS")
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            number = len(os.listdir(shots))
+            name = re.sub(r"[^a-z0-9]+", "-", title.lower()).strip("-")
+            subprocess.run(["import", "-window", "root", os.path.join(shots, f"{number:03d}-{name}.png")])
+        if not ok:
+            wanted = "; ".join(words) if words else "the check"
+            self.say(f"   NOT HEARD/DONE: {wanted}")
+            self.failures.append(title)
+            if not self.listen:
+                raise SystemExit(self.verdict())
+            if fallback:
+                self.say(f"   (going on with {' '.join(fallback)})")
+                self.step(title + ", the other way", keys=fallback)
+
+    def program_ended(self):
+        try:
+            with open(f"/proc/{self.program_pid}/stat") as stat:
+                return stat.read().split(") ")[1].startswith("Z")
+        except FileNotFoundError:
+            return True
+
+    def verdict(self):
+        took = time.monotonic() - self.started
+        if self.failures and not self.listen:
+            print("\n".join(self.transcript))
+            print(f"FAIL: {self.failures[0]} ({took:.0f} s)")
+            return 1
+        if self.failures:
+            print(f"not heard or not done: {'; '.join(self.failures)} ({took:.0f} s)")
+            return 0
+        print(f"PASS: the whole walk by keyboard, every point heard ({took:.0f} s)")
+        return 0
+
+
+def echo_of(character):
+    names = {"-": "dash", " ": "space", ",": "comma", ".": "dot"}
+    return "=" + names.get(character, character)
+
+
+def wait_until(check, seconds):
+    end = time.monotonic() + seconds
+    while not check():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def window_shown(caption):
+    """Whether a window of that caption is mapped on the screen."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
+                           capture_output=True, text=True)
+    return bool(found.stdout.strip())
+
+
+def main():
+    log, pid = sys.argv[1], int(sys.argv[2])
+    walk = Walk(Speech(log), pid, "--listen" in sys.argv[3:])
+    step = walk.step
+    main_page = "(=Главная страничка =) frame"
+
+    # The start prompt reads its question and thanks as it opens.
+    step("start prompt", words=["Form5 dialog Продолжить работу программы? Всем заранее огромное спасибо.",
+                                "Ok: продолжить работу push button"])
+    step("Ok: the clock, shown last, is active", keys=["Return"], words=["Часики frame"])
+    step("Tab in the clock passes to the main page", keys=["Tab"],
+         words=[main_page, "Теорема Пифагора push button"], fallback=["alt+Tab"])
+
+    # Pythagoras: the results stand in disabled boxes, which Tab skips.
+    step("Pythagorean window", keys=["Return"], words=["Теорема Пифагора frame", "Катет A text"])
+    step("leg A", text="3")
+    step("to leg B", keys=["Tab"], words=["Катет B text"])
+    step("leg B", text="4")
+    step("to Считать.", keys=["Tab"], words=["Считать. Квадрат гипотенузы push button"])
+    step("Считать.: the square of the hypotenuse heard", keys=["Return"],
+         words=["notification Квадрат гипотенузы: 25"])
+    step("to the hypotenuse", keys=["Tab"], words=["Гипотенуза text"])
+    step("hypotenuse", text="5")
+    step("to the known leg", keys=["Tab"], words=["Известный катет text"])
+    step("known leg", text="4")
+    step("to the second Считать.", keys=["Tab"], words=["Считать. Квадрат катета push button"])
+    step("Считать.: the square of leg A heard", keys=["Return"], words=["notification Квадрат катета A: 9"])
+    step("to На главную", keys=["Tab"], words=["На главную push button"])
+    step("back to the main page", keys=["Return"], words=[main_page])
+
+    # The quadratic equation: Return does what the clicks do.
+    step("to the quadratic equation", keys=["Tab"], words=["Решение квадратных уравнений push button"])
+    step("quadratic window", keys=["Return"], words=["Form2 frame", "Коэффициент A text"])
+    step("A", text="1")
+    step("to B", keys=["Tab"], words=["Коэффициент B text"])
+    step("B", text="-3")
+    step("to C", keys=["Tab"], words=["Коэффициент C text"])
+    step("C", text="2")
+    step("to the discriminant, which says what Enter does", keys=["Tab"],
+         words=["Дискриминант text", "Enter: вычислить дискриминант"])
+    step("Enter: the discriminant", keys=["Return"], words=["notification Дискриминант: 1"])
+    step("to the first root", keys=["Tab"], words=["Первый корень text", "Enter: вычислить корень"])
+    step("Enter: the first root", keys=["Return"], words=["notification Первый корень: 1"])
+    step("to the second root", keys=["Tab"], words=["Второй корень text"])
+    step("Enter: the second root", keys=["Return"], words=["notification Второй корень: 2"])
+    step("to На главную", keys=["Tab"], words=["На главную push button"])
+    step("back to the main page", keys=["Return"], words=[main_page])
+
+    # The calculator: its result heard, and a fault's notice.
+    step("to the calculator", keys=["Tab"], words=["Калькулятор push button"])
+    step("calculator", keys=["Return"], words=["Form1 frame", "Первое число text"])
+    step("first number", text="7")
+    step("to the second number", keys=["Tab"], words=["Второе число text"])
+    step("second number", text="0")
+    step("past the result to +", keys=["Tab", "Tab"], words=["+: сложить push button"])
+    step("+: the sum heard", keys=["Return"], words=["notification Результат: 7"])
+    step("to \\", keys=["Tab", "Tab", "Tab"], words=["\\: разделить push button"])
+    step("\\: the fault's notice heard", keys=["Return"], words=["notification Деление на ноль"])
+    step("to На главную", keys=["Tab"], words=["На главную push button"])
+    step("На главную minimises the calculator", keys=["Return"], words=[main_page])
+
+    # The figures.
+    step("to the figures", keys=["Tab"], words=["Рассчёт площади фигур push button"])
+    step("figure chooser", keys=["Return"], words=["Form2 frame", "Рассчёт площади треугольника push button"])
+    step("triangle", keys=["Return"], words=["Площадь треугольника frame", "Площадь text",
+                                             "Enter: вычислить площадь"])
+    step("to the height", keys=["Tab"], words=["Высота text"])
+    step("height", text="4")
+    step("to the base", keys=["Tab"], words=["Основание text"])
+    step("base", text="6")
+    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=["Площадь text"])
+    step("Enter: the triangle's area", keys=["Return"], words=["notification Площадь: 12"])
+    step("to К выбору", keys=["shift+Tab"], words=["К выбору push button"])
+    step("back to the chooser", keys=["Return"], words=["Form2 frame", "Рассчёт площади треугольника push button"])
+    step("to the trapezoid", keys=["Tab", "Tab"], words=["Рассчёт площади трапеции push button"])
+    step("trapezoid", keys=["Return"], words=["Form4 frame", "Площадь text"])
+    step("to the height", keys=["Tab"], words=["Высота text"])
+    step("height", text="4")
+    step("to the second base", keys=["Tab"], words=["Второе основание text"])
+    step("second base", text="5")
+    step("to the first base", keys=["Tab"], words=["Первое основание text"])
+    step("first base", text="3")
+    step("to К выбору", keys=["Tab", "Tab"], words=["К выбору push button"])
+    step("back to the area", keys=["Tab"], words=["Площадь text"])
+    step("Enter: the trapezoid's area", keys=["Return"], words=["notification Площадь: 16"])
+    step("to К выбору", keys=["shift+Tab"], words=["К выбору push button"])
+    step("back to the chooser", keys=["Return"], words=["Form2 frame", "Рассчёт площади трапеции push button"])
+    step("to the rectangle", keys=["shift+Tab"], words=["Рассчёт площади прямоугольника push button"])
+    step("rectangle", keys=["Return"], words=["Площадь прямоугольника =) frame", "Площадь text"])
+    step("to the width", keys=["Tab"], words=["Ширина text"])
+    step("width", text="5")
+    step("to the length", keys=["Tab"], words=["Длина text"])
+    step("length", text="3")
+    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=["Площадь text"])
+    step("typing in the area computes it", text="1", words=["notification Площадь: 15"])
+    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=["На главную push button"])
+    step("back to the main page", keys=["Return"], words=[main_page])
+
+    # Help: its text read as it opens; Tab there passes to the hub.
+    step("to help", keys=["Tab"], words=["Помощь по работе с программой push button"])
+    step("help hub", keys=["Return"], words=["Help frame", "Решение квадратных уравнений"])
+    step("the quadratic equation's help reads its text", keys=["Return"],
+         words=["...Квадратные уравнения... dialog", "В разделах"])
+    step("Tab in the help window passes to the hub", keys=["Tab"],
+         words=["Help frame", "Решение квадратных уравнений"], fallback=["alt+Tab"])
+    step("back to the help window", keys=["alt+Tab"], words=["...Квадратные уравнения..."])
+    step("Alt+F4 closes it: the hub active again", keys=["alt+F4"], words=["Help frame"])
+    step("the help window gone", check=lambda: not window_shown("...Квадратные уравнения..."))
+    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=["На главную push button"])
+    step("back to the main page", keys=["Return"], words=[main_page])
+
+    # Exit: the farewell reads its texts; Escape hides it.
+    step("to Exit", keys=["Tab", "Tab"], words=["Exit push button"])
+    step("Exit: the farewell reads its texts", keys=["Return"],
+         words=["Form5 dialog", "И следите за обновлениями программы! :-)", "Пожелание text"])
+    step("Escape hides the farewell window", keys=["Escape"], check=lambda: not window_shown("Form5"),
+         fallback=["alt+F4"])
+
+    # What is left: the calculator, minimised. Alt+Tab brings it back, and
+    # closing it ends the program.
+    step("Alt+Tab to the minimised calculator", keys=["alt+Tab"], words=["Form1 frame"])
+    step("Alt+F4: nothing is left, the program ends", keys=["alt+F4"], check=walk.program_ended)
+
+    # The rectangle's write raised its handler once more inside itself; its
+    # result was told once all the same.
+    told = sum(1 for utterance in walk.speech.poll() if "notification Площадь: 15" in utterance)
+    if told != 1 and not walk.listen:
+        print("\n".join(walk.transcript))
+        print(f"FAIL: the rectangle's area was told {told} times")
+        return 1
+    return walk.verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
