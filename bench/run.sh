@@ -316,7 +316,7 @@ done
 s=$(figure "$results/windows-cold.txt" descriptions-cold all13 | awk '{ print $1 }' | stats)
 row "read+check 13 descriptions, cold" "$(fmt <<<"$s")" "" "" "" ""
 s=$(figure "$results/windows-cold.txt" prepare all | awk '{ print $1 }' | stats)
-row "shell::prepare() after that" "$(fmt <<<"$s")" "" "" "" ""
+row "app::prepare() after that" "$(fmt <<<"$s")" "" "" "" ""
 row "read+check 13 descriptions, warm" "$(fmt <<<"$(figure "$results/windows.txt" descriptions all13)")" "" "" "" ""
 
 header "handlers, us per call, event to written text ($handler_calls calls)"

@@ -1,5 +1,5 @@
 #include "shell/platform_choice.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 
@@ -22,7 +22,7 @@ int main(int, char* argv[])
 #ifdef SCHOOLMATH_FIRST_PAINT_PROBE
     const auto report = startup_probe::reportWhenAsked(launchedAt);
 #endif
-    if (!shell::start())
+    if (!app::start())
         return 1;
     return application.exec();
 }

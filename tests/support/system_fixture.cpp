@@ -1,6 +1,6 @@
 #include "system_fixture.h"
 
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -25,7 +25,7 @@ std::function<QTime()>& timeSource()
 System::System(const numeric::NumberLocale& locale)
 {
     static const bool prepared
-        = shell::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
+        = app::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
     Q_ASSERT(prepared);
     drive::showTooltipsAtOnce();
     shell::Registry& registry = shell::Registry::instance();

@@ -1,10 +1,11 @@
-#include "shell/startup.h"
+#include "app/startup.h"
+
+#include "app/warm_ups.h"
 
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
-#include "shell/font_config_warm_up.h"
 #include "shell/form.h"
 #include "shell/navigation.h"
 #include "shell/number_locale.h"
@@ -16,15 +17,11 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontMetrics>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSet>
-#include <QTimer>
 #include <QTranslator>
 
 #include <clocale>
@@ -41,7 +38,9 @@ static void initialiseResources()
     Q_INIT_RESOURCE(schoolmath);
 }
 
-namespace shell {
+namespace app {
+
+using namespace shell;
 
 namespace {
 
@@ -72,57 +71,6 @@ void installQtTranslation()
     else
         delete translator;
 }
-
-// Once the start prompt's first frame is painted, readies what the first
-// builds of later windows would otherwise pay for: the list of Qt's
-// image-format plugins and the plugin of each format the descriptions use
-// (the main page's PNG icon, the Pythagorean window's JPEG picture). Nothing
-// is decoded and no window is built.
-class AfterFirstFrame : public QObject {
-public:
-    explicit AfterFirstFrame(QWidget& prompt) : QObject(&prompt) { prompt.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Runs once this paint is done and flushed to the screen.
-            QTimer::singleShot(0, this, [this] {
-                readyImageReaders();
-                readyApplicationFont();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    static void readyImageReaders()
-    {
-        QSet<QString> pictures;
-        for (const QString& name : Registry::instance().names()) {
-            const WindowDescription& description = Registry::instance().description(name);
-            if (!description.icon.isEmpty())
-                pictures.insert(description.icon);
-            for (const auto& control : description.controls)
-                if (!control.picture.isEmpty())
-                    pictures.insert(control.picture);
-        }
-        for (const QString& picture : std::as_const(pictures))
-            QImageReader(picture).canRead();
-    }
-
-    // Every text box is made in the application's font before it gets its
-    // own, and Qt loads a font, with fontconfig's list of fallback faces,
-    // the first time it lays text out in it. The windows' own fonts are left
-    // to their first builds: loading them all would add 2.5 MB to the peak
-    // memory for under a millisecond of any one build.
-    static void readyApplicationFont()
-    {
-        QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Яz1"));
-    }
-};
 
 // Builds the window and binds its rows of the navigation table, before the
 // registry raises its Load event.
@@ -189,7 +137,7 @@ bool prepare(std::function<QTime()> timeOfDay)
     Registry& registry = Registry::instance();
     registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
     try {
-        compose(registry, timeOfDay ? timeOfDay : &QTime::currentTime);
+        compose(registry, timeOfDay ? std::move(timeOfDay) : &QTime::currentTime);
     } catch (const DescriptionError& error) {
         const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
         std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));
@@ -201,14 +149,19 @@ bool prepare(std::function<QTime()> timeOfDay)
 
 bool start()
 {
+    return start({});
+}
+
+bool start(std::function<QTime()> timeOfDay)
+{
     // Read on another thread meanwhile; ready once start() returns, before
     // the event loop paints the prompt.
     const FontConfigWarmUp fontConfig;
-    if (!prepare())
+    if (!prepare(std::move(timeOfDay)))
         return false;
     Registry::instance().show(QStringLiteral("yfxfkj"));
-    new AfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
+    readyAfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
     return true;
 }
 
-}  // namespace shell
+}  // namespace app
