@@ -5,6 +5,7 @@
 #include "system_fixture.h"
 
 #include "shell/fault_notice.h"
+#include "shell/fault_words.h"
 #include "shell/form.h"
 #include "tools/calculator_window.h"
 #include "tools/quadratic_window.h"

@@ -5,7 +5,6 @@
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
-#include "shell/fault_notice.h"
 #include "shell/form.h"
 #include "shell/navigation.h"
 #include "shell/number_locale.h"
@@ -131,7 +130,6 @@ bool prepare(std::function<QTime()> timeOfDay)
     QApplication::setWindowIcon(QIcon(QPixmap(hand_xpm)));
     substituteFonts();
     installAccessibility();
-    installFaultNoticeAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();
