@@ -9,10 +9,10 @@
 #include "shell/navigation.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
-#include "tools/area_windows.h"
-#include "tools/calculator_window.h"
-#include "tools/pythagoras_window.h"
-#include "tools/quadratic_window.h"
+#include "calculations/area_windows.h"
+#include "calculations/calculator_window.h"
+#include "calculations/pythagoras_window.h"
+#include "calculations/quadratic_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -105,13 +105,13 @@ void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const 
     registry.define({
                         plain("yfxfkj", registry),                          // the start prompt
                         plain("Ukfdyfz", registry),                         // the main page
-                        window<tools::PythagorasWindow>(registry),          // frm1
-                        window<tools::QuadraticWindow>(registry),           // Ur
-                        window<tools::CalculatorWindow>(registry),          // Calc
+                        window<calculations::PythagorasWindow>(registry),          // frm1
+                        window<calculations::QuadraticWindow>(registry),           // Ur
+                        window<calculations::CalculatorWindow>(registry),          // Calc
                         plain("Form2", registry),                           // the figure chooser
-                        window<tools::TriangleWindow>(registry),            // Form1
-                        window<tools::RectangleWindow>(registry),           // Form3
-                        window<tools::TrapezoidWindow>(registry),           // Form4
+                        window<calculations::TriangleWindow>(registry),            // Form1
+                        window<calculations::RectangleWindow>(registry),           // Form3
+                        window<calculations::TrapezoidWindow>(registry),           // Form4
                         plain("Tipboard", registry),                        // the help hub
                         plain("Help11", registry),                          // the quadratic equation help
                         plain("Games", registry),                           // the farewell
