@@ -33,11 +33,10 @@ fi
 
 build=build-bench
 echo "== building Release into $build/"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON \
-    -DSCHOOLMATH_FIRST_PAINT_PROBE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target schoolmath schoolmath_baseline bench_windows bench_handlers \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target schoolmath_probed schoolmath_baseline bench_windows bench_handlers \
     bench_numeric bench_all_windows_memory first_frame >/dev/null
-program=$build/schoolmath
+program=$build/bench/schoolmath_probed
 floor=$build/bench/schoolmath_baseline
 first_frame=$build/bench/first_frame
 results=$build/bench-results
