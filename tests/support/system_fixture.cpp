@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QLabel>
@@ -99,6 +100,17 @@ QJsonObject storedDescription(const QString& windowName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString storedText(const QString& windowName, const QString& controlName)
+{
+    for (const auto value : storedDescription(windowName).value(QLatin1String("controls")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("name")).toString() == controlName)
+            return item.value(item.contains(QLatin1String("text")) ? QLatin1String("text") : QLatin1String("caption"))
+                .toString();
+    }
+    return QStringLiteral("<not stored>");
 }
 
 QRect pixels(const QJsonObject& item)
