@@ -16,7 +16,9 @@
 #     search, the installed files and the hardening, the program without Qt's
 #     translations, a binNMU and a noopt backport, and a tarball without
 #     debian/ built and tested (scripts/check-package.sh, 2 to 3 minutes);
-#  5. the whole suite in the ordinary build (build/); ctest's summary comes last.
+#  5. where Qt for Windows is built: the Windows build, its suite under Wine
+#     and its installer (scripts/build-windows.sh, scripts/test-windows.sh);
+#  6. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -99,6 +101,19 @@ tests/desktop/wayland.sh build/schoolmath
 echo "== building and checking the Debian package"
 scripts/check-package.sh build/schoolmath
 # --- end of the Debian package block ------------------------------------------
+
+# --- Windows: the cross-built program, its suite under Wine, its installer -----
+# Only where Qt for Windows has been built (scripts/build-windows.sh, once,
+# about 8 minutes on 8 cores); about 6 minutes then.
+windows_qt=${SCHOOLMATH_WINDOWS_QT:-/var/cache/schoolmath/qt-6.4.2-mingw}
+if [ -f "$windows_qt/.schoolmath-qt-complete" ]; then
+    echo "== the Windows build, its tests under Wine, its installer on a desktop"
+    scripts/build-windows.sh
+    scripts/test-windows.sh
+else
+    echo "== Windows: skipped, no Qt for Windows in $windows_qt (scripts/build-windows.sh builds it once)"
+fi
+# --- end of the Windows block -------------------------------------------------
 
 echo "== running the tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

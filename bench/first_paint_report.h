@@ -16,7 +16,11 @@
 #include <memory>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace startup_probe {
 
@@ -51,10 +55,19 @@ private:
         for (std::string line; std::getline(status, line);)
             if (line.rfind("VmHWM:", 0) == 0)
                 peak = line.substr(line.find_first_not_of(" \t", 6));
+#ifdef _WIN32
+        FILETIME created{}, exited{}, kernel{}, user{};
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        const auto ticks = [](const FILETIME& time) {  // 100 ns each
+            return double((quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+        };
+        const double cpu = (ticks(kernel) + ticks(user)) / 1e4;
+#else
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
                            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+#endif
         std::printf("first-paint-ms %.2f peak-rss %s cpu-ms %.2f\n", (now - launchedAt_) * 1000.0, peak.c_str(),
                     cpu);
         std::fflush(stdout);

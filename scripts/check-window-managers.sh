@@ -50,18 +50,7 @@ while IFS='|' read -r kind key a b; do
         window) title[$key]="$a"; place[$key]="$b" ;;
         control) centre[$key]="$a $b" ;;
     esac
-done < <(python3 - <<'PY'
-import json, glob, os, re
-for path in sorted(glob.glob("resources/windows/*.json")):
-    d = json.load(open(path, encoding="utf-8"))
-    caption = "Часики" if d["name"] == "Xfcbrb" else d["caption"]  # the clock names itself
-    stored = f'{d["left"] // 15} {d["top"] // 15}' if d.get("startUpPosition", "manual") == "manual" else "-"
-    print(f'window|{d["name"]}|^{re.escape(caption)}$|{stored}')
-    for c in d["controls"]:
-        if c["kind"] != "timer":
-            print(f'control|{d["name"]}/{c["name"]}|{(c["left"] + c["width"] // 2) // 15}|{(c["top"] + c["height"] // 2) // 15}')
-PY
-)
+done < <(python3 tests/desktop/window_places.py)
 
 results=()
 record() { results+=("$manager|$1|$2"); echo "  [$1] $2"; }

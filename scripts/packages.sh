@@ -20,3 +20,7 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
 # also runs the packaged program under Xvfb through AT-SPI.
 package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils librsvg2-bin
                   util-linux xauth xvfb at-spi2-core dbus python3-pyatspi)
+
+# Building for Windows and testing the result under Wine (scripts/build-windows.sh).
+windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
+                  nsis zip wine64 xvfb xauth icewm xdotool xclip x11-utils imagemagick locales)

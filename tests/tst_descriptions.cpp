@@ -38,11 +38,17 @@ bool isFixedColor(const QString& word)
 }
 
 // Face, pixel size at 96 dpi and styles, the way a font is compared here.
-// The free face each stored face is shown in (the fonts the set-up installs).
+// The free face each stored face is shown in (the fonts the set-up installs);
+// Windows shows its own Verdana.
 QString standIn(const QString& face)
 {
+#ifdef Q_OS_WIN
+    const char* verdana = "verdana";
+#else
+    const char* verdana = "dejavu sans";
+#endif
     static const QHash<QString, QString> faces = {
-        {"MS Sans Serif", "liberation sans"}, {"Verdana", "dejavu sans"},
+        {"MS Sans Serif", "liberation sans"}, {"Verdana", verdana},
         {"MS UI Gothic", "liberation sans"}, {"System", "liberation sans"}};
     return faces.value(face, face);
 }

@@ -15,7 +15,9 @@
 #include "calculations/quadratic_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -44,12 +46,23 @@ using namespace shell;
 namespace {
 
 // The faces the layouts name are not on a free desktop; each maps to a free
-// face with Cyrillic and close metrics.
+// face with Cyrillic and close metrics. Windows has Verdana, which scales to
+// every size and holds Cyrillic; its "MS Sans Serif" and "System" are bitmap
+// faces of a few sizes, and "MS UI Gothic" lacks from many installations:
+// those take Liberation Sans there too, which the Windows build ships in the
+// folder "fonts" beside the program.
 void substituteFonts()
 {
+#ifdef Q_OS_WIN
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& file : shipped.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(shipped.filePath(file));
+#endif
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#ifndef Q_OS_WIN
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+#endif
     // Only one button shows "MS UI Gothic" (the Pythagorean window's "На
     // главную"); a Japanese face with Cyrillic would be a large font file
     // loaded for those ten letters, and Liberation Sans is as wide.
