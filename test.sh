@@ -68,7 +68,14 @@ tests/desktop/atspi.sh build/schoolmath
 
 # ---- desktop: every window by keyboard alone, heard through Orca (X11, Xvfb, IceWM)
 echo "== walking every window by keyboard with the Orca screen reader"
-tests/desktop/orca.sh build/schoolmath
+# Up to three walks: on a loaded machine IceWM was seen to miss an Alt+Tab
+# that xdotool sent (no window changed, Orca heard only the keys). A fault
+# of the program fails every walk; each failed walk prints what Orca said.
+for walk in 1 2 3; do
+    if tests/desktop/orca.sh build/schoolmath; then break; fi
+    [ "$walk" -lt 3 ] || { echo "the Orca walk failed three times" >&2; exit 1; }
+    echo "== the Orca walk failed (walk $walk of 3); walking again"
+done
 # ---- end desktop: Orca
 
 # ---- desktop: the fault notice on X11 under IceWM and Openbox (Xvfb, real input)

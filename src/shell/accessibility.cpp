@@ -168,6 +168,14 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 
 }  // namespace
 
+namespace {
+void tellNothing(QAccessibleEvent*) {}
+}  // namespace
+
+QuietToScreenReaders::QuietToScreenReaders() : previous_(QAccessible::installUpdateHandler(&tellNothing)) {}
+
+QuietToScreenReaders::~QuietToScreenReaders() { QAccessible::installUpdateHandler(previous_); }
+
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFor);

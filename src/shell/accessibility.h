@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QAccessibleEvent;
 class QWidget;
 
 namespace shell {
@@ -26,6 +27,22 @@ public:
 private:
     QWidget& window_;
     QString text_;
+};
+
+// While it lives, nothing is told to a screen reader. A window being built
+// is not on the screen yet, and what its building would tell (names given,
+// texts put in, a box's caret set to its start) Orca takes for where the
+// pupil is: it then moves its focus into the window silently and does not
+// read the window when it opens. Orca reads the window as it opens.
+class QuietToScreenReaders {
+public:
+    QuietToScreenReaders();
+    ~QuietToScreenReaders();
+    QuietToScreenReaders(const QuietToScreenReaders&) = delete;
+    QuietToScreenReaders& operator=(const QuietToScreenReaders&) = delete;
+
+private:
+    void (*previous_)(QAccessibleEvent*);
 };
 
 // Installs the accessible interfaces of windows, labels and fault notices

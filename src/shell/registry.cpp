@@ -1,5 +1,6 @@
 #include "shell/registry.h"
 
+#include "shell/accessibility.h"
 #include "shell/form.h"
 #include "shell/window_system.h"
 
@@ -73,7 +74,11 @@ Form& Registry::reference(const QString& name)
     if (window.form)
         return *window.form;
 
-    Form* form = window.build(window.description, locale_);
+    Form* form = nullptr;
+    {
+        const QuietToScreenReaders quiet;
+        form = window.build(window.description, locale_);
+    }
     window.form = form;
     connect(form, &Form::closeRequested, this, [this, name] { unload(name); });
     connect(form, &Form::faultShown, this, [this, name](QWidget* control, numeric::FaultKind kind) {
