@@ -1,5 +1,5 @@
 // Peak resident memory of the program after every window has been opened
-// once. Starts as main() does (shell::start() shows the start prompt), then
+// once. Starts as main() does (app::start() shows the start prompt), then
 // shows the other twelve windows, lets them all paint for a second, and
 // prints VmHWM from /proc/self/status, in kB:
 //   peak-rss start-prompt   once the start prompt is painted
@@ -7,7 +7,7 @@
 //                           it, is painted too (what each one adds)
 //   peak-rss all-windows    once all thirteen are painted
 #include "shell/registry.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,7 +41,7 @@ void processEventsFor(int milliseconds)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (!shell::start())
+    if (!app::start())
         return 1;
     shell::Registry& registry = shell::Registry::instance();
     registry.setEndOfSystem([] {});

@@ -20,7 +20,7 @@
 #include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/registry.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const int calls = argument(argc, argv, "--calls", 2000);
-    if (!shell::prepare())
+    if (!app::prepare())
         return 1;
     shell::Registry& registry = shell::Registry::instance();
     registry.setEndOfSystem([] {});

@@ -6,7 +6,7 @@
 // Prints, in milliseconds:
 //   descriptions-cold  reading and checking all thirteen descriptions once,
 //                      first thing in the process (what start-up pays)
-//   prepare            shell::prepare() right after (fonts, translation,
+//   prepare            app::prepare() right after (fonts, translation,
 //                      locale, registry; it reads the descriptions again)
 //   descriptions       the same reading, warm, N times
 //   build-cold NAME    Show on the unloaded window until its Load ran, the
@@ -17,7 +17,7 @@
 //   build-after-cycles NAME  as build, after M unload/reload cycles of it
 //   floor-build / floor-show  the floor's window built by hand, and shown
 //   build-after-start NAME  with --after-start: the program starts as main()
-//                      does (shell::start(), the prompt painted and what start-up
+//                      does (app::start(), the prompt painted and what start-up
 //                      readies after its first frame done), then each other
 //                      window's first build in the process, as a user meets it
 #include "baseline/baseline_window.h"
@@ -27,7 +27,7 @@
 #include "shell/description.h"
 #include "shell/form.h"
 #include "shell/registry.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -79,7 +79,7 @@ Timing showUnloaded(shell::Registry& registry, const QString& name)
 
 int firstBuildsAfterStart()
 {
-    if (!shell::start())
+    if (!app::start())
         return 1;
     // The prompt's first frame, and what start-up does after it.
     const double until = nowMicroseconds() + 300'000;
@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     bench::print("descriptions-cold", "all13", readAllDescriptions(), "ms");
 
     double start = nowMicroseconds();
-    if (!shell::prepare())
+    if (!app::prepare())
         return 1;
     bench::print("prepare", "all", (nowMicroseconds() - start) / 1000.0, "ms");
 

@@ -1,6 +1,6 @@
-// The start-up probe bench/run.sh uses, shared by schoolmath's main() (in
-// the SCHOOLMATH_FIRST_PAINT_PROBE build only) and the bare Qt window it is
-// compared with, so that both are timed alike.
+// The start-up probe bench/run.sh uses, shared by the program's measured
+// build (probed_main.cpp) and the bare Qt window it is compared with, so
+// that both are timed alike.
 #pragma once
 
 #include <QCoreApplication>

@@ -33,11 +33,10 @@ fi
 
 build=build-bench
 echo "== building Release into $build/"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON \
-    -DSCHOOLMATH_FIRST_PAINT_PROBE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target schoolmath schoolmath_baseline bench_windows bench_handlers \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target schoolmath_probed schoolmath_baseline bench_windows bench_handlers \
     bench_numeric bench_all_windows_memory first_frame >/dev/null
-program=$build/schoolmath
+program=$build/bench/schoolmath_probed
 floor=$build/bench/schoolmath_baseline
 first_frame=$build/bench/first_frame
 results=$build/bench-results
@@ -316,7 +315,7 @@ done
 s=$(figure "$results/windows-cold.txt" descriptions-cold all13 | awk '{ print $1 }' | stats)
 row "read+check 13 descriptions, cold" "$(fmt <<<"$s")" "" "" "" ""
 s=$(figure "$results/windows-cold.txt" prepare all | awk '{ print $1 }' | stats)
-row "shell::prepare() after that" "$(fmt <<<"$s")" "" "" "" ""
+row "app::prepare() after that" "$(fmt <<<"$s")" "" "" "" ""
 row "read+check 13 descriptions, warm" "$(fmt <<<"$(figure "$results/windows.txt" descriptions all13)")" "" "" "" ""
 
 header "handlers, us per call, event to written text ($handler_calls calls)"

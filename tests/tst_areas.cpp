@@ -4,9 +4,6 @@
 // its own write. Reached through the figure chooser Form2.
 #include "system_fixture.h"
 
-#include <QCloseEvent>
-#include <QWindow>
-
 using namespace testing;
 
 namespace {
@@ -321,8 +318,8 @@ void AreasTest::throughTheChooser_data()
 }
 
 // Opened from the main page through the chooser: the stored texts, no handler
-// run; "К выбору" and "На главную" and back keep every text; the close box
-// and a reload bring the stored texts back.
+// run; "К выбору" and back keeps every text. "На главную" and the close box:
+// tst_hiding_windows.
 void AreasTest::throughTheChooser()
 {
     QFETCH(QString, window);
@@ -353,20 +350,6 @@ void AreasTest::throughTheChooser()
     clickButton("Form2", chooserButton);
     QCOMPARE(testing::window(window), shown);
     QCOMPARE(boxTexts(window), computed);
-
-    clickButton(window, "Command1");  // На главную
-    QVERIFY(!isVisible(window));
-    QVERIFY(isVisible("Ukfdyfz"));
-    clickButton("Ukfdyfz", "Command4");
-    clickButton("Form2", chooserButton);
-    QCOMPARE(testing::window(window), shown);
-    QCOMPARE(boxTexts(window), computed);
-
-    closeByCloseBox(window);
-    QVERIFY(!isLoaded(window));
-    system.registry().show(window);
-    settle();
-    QCOMPARE(boxTexts(window), stored);
     QCOMPARE(system.faultCount(), 0);
 }
 

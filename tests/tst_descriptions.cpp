@@ -10,7 +10,7 @@
 
 #include "shell/description.h"
 #include "shell/form.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -445,7 +445,7 @@ void DescriptionsTest::lacksWhatTheProgramUses()
         return description;
     };
     try {
-        shell::compose(system.registry(), [] { return QTime(12, 0); }, broken);
+        app::compose(system.registry(), [] { return QTime(12, 0); }, broken);
         QFAIL("a description without what the program uses was taken");
     } catch (const shell::DescriptionError& error) {
         QCOMPARE(error.file, QStringLiteral(":/windows/%1.json").arg(window));

@@ -5,9 +5,10 @@
 #include "system_fixture.h"
 
 #include "shell/fault_notice.h"
+#include "shell/fault_words.h"
 #include "shell/form.h"
-#include "tools/calculator_window.h"
-#include "tools/quadratic_window.h"
+#include "calculations/calculator_window.h"
+#include "calculations/quadratic_window.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -89,8 +90,8 @@ void FaultNoticeTest::texts_data()
     using numeric::FaultKind;
     using numeric::Step;
     using shell::StepExplanation;
-    using tools::CalculatorWindow;
-    using tools::QuadraticWindow;
+    using calculations::CalculatorWindow;
+    using calculations::QuadraticWindow;
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("step");
     QTest::addColumn<StepExplanation>("explanation");

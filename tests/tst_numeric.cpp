@@ -1,5 +1,6 @@
 // Number text conversion and checked arithmetic of the numeric core.
 #include "numeric/number_text.h"
+#include "numeric/arithmetic.h"
 
 #include <QFile>
 #include <QtTest>

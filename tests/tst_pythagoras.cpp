@@ -2,9 +2,6 @@
 // into C, the lower one C1² − B1² into A1; the result boxes are disabled.
 #include "system_fixture.h"
 
-#include <QCloseEvent>
-#include <QWindow>
-
 using namespace testing;
 
 namespace {
@@ -18,7 +15,6 @@ QStringList boxTexts()
     return texts(frm1, {"A", "B", "C", "C1", "B1", "A1"});
 }
 
-const QStringList storedTexts{"A= ", "B= ", "C=C^2", "C1= ", "B1= ", "A1=A^2"};
 
 // The boxes each button reads and the box it writes.
 struct Row {
@@ -41,8 +37,6 @@ private slots:
     void faults();
     void resultBoxesAreUnreachable();
     void keyboardOnly();
-    void openedFromTheMainPage();
-    void closeBoxForgetsTheTexts();
 };
 
 void PythagorasTest::squares_data()
@@ -204,55 +198,6 @@ void PythagorasTest::keyboardOnly()
     settle();
     QCOMPARE(boxTexts(), (QStringList{"A=3", "B=4", "C=25", "C1=5", "B1=4", "A1=9"}));
     QCOMPARE(system.faultCount(), 0);
-}
-
-// Through the start prompt and the main page; "На главную" and back keeps every text.
-void PythagorasTest::openedFromTheMainPage()
-{
-    System system;
-    system.start();
-    clickButton("yfxfkj", "Command1");
-    clickButton("Ukfdyfz", "Command1");
-    QVERIFY(isVisible(frm1));
-    QVERIFY(!isVisible("Ukfdyfz"));
-    QCOMPARE(boxTexts(), storedTexts);
-    QCOMPARE(window(frm1)->focusWidget(), box("A"));
-
-    typeInto(box("A"), "3");
-    typeInto(box("B"), "4");
-    clickButton(frm1, "Go");
-    typeInto(box("C1"), "5");
-    typeInto(box("B1"), "4");
-    clickButton(frm1, "Go1");
-    const QStringList computed{"A=3", "B=4", "C=25", "C1=5", "B1=4", "A1=9"};
-    QCOMPARE(boxTexts(), computed);
-
-    QWidget* const shown = window(frm1);
-    clickButton(frm1, "Command1");
-    QVERIFY(!isVisible(frm1));
-    QVERIFY(isVisible("Ukfdyfz"));
-    clickButton("Ukfdyfz", "Command1");
-    QVERIFY(isVisible(frm1));
-    QCOMPARE(window(frm1), shown);
-    QCOMPARE(boxTexts(), computed);
-    QCOMPARE(system.faultCount(), 0);
-}
-
-void PythagorasTest::closeBoxForgetsTheTexts()
-{
-    System system;
-    system.registry().show(frm1);
-    settle();
-    typeInto(box("A"), "3");
-    typeInto(box("B"), "4");
-    clickButton(frm1, "Go");
-    QCOMPARE(text(frm1, "C"), QStringLiteral("25"));
-
-    closeByCloseBox(frm1);
-    QVERIFY(!isLoaded(frm1));
-    system.registry().show(frm1);
-    settle();
-    QCOMPARE(boxTexts(), storedTexts);
 }
 
 QTEST_MAIN(PythagorasTest)

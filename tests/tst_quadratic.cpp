@@ -3,9 +3,6 @@
 // convert their boxes, and what the window shows across visits.
 #include "system_fixture.h"
 
-#include <QCloseEvent>
-#include <QWindow>
-
 using namespace testing;
 
 namespace {
@@ -50,8 +47,6 @@ private slots:
     void faults_data();
     void faults();
     void onlyTheRightClicksCompute();
-    void openedFromTheMainPage();
-    void closeBoxForgetsTheTexts();
 };
 
 void QuadraticTest::solves_data()
@@ -229,58 +224,6 @@ void QuadraticTest::onlyTheRightClicksCompute()
     QCOMPARE(text(ur, "Resh"), QStringLiteral("1"));
     QCOMPARE(text(ur, "Reshh"), QStringLiteral("2-ое решение"));
     QCOMPARE(system.faultCount(), 1);
-}
-
-// Through the start prompt and the main page; "На главную" and back keeps every text.
-void QuadraticTest::openedFromTheMainPage()
-{
-    System system;
-    system.start();
-    clickButton("yfxfkj", "Command1");
-    clickButton("Ukfdyfz", "Command2");
-    QVERIFY(isVisible(ur));
-    QVERIFY(!isVisible("Ukfdyfz"));
-    QCOMPARE(boxTexts(), storedTexts);
-    QCOMPARE(window(ur)->focusWidget(), box("A"));
-
-    typeInto(box("A"), "2");
-    typeInto(box("B"), "-6");
-    typeInto(box("C"), "4");
-    click(box("D"));
-    doubleClick(box("Resh"));
-    doubleClick(box("Reshh"));
-    typeInto(box("R1"), "note");
-    const QStringList computed{"A=2", "B=-6", "C=4", "D=4", "Resh=1", "Reshh=2", "R1=note", "Text1= 2-ое решение"};
-    QCOMPARE(boxTexts(), computed);
-
-    QWidget* const shown = window(ur);
-    clickButton(ur, "Forrm2");
-    QVERIFY(!isVisible(ur));
-    QVERIFY(isVisible("Ukfdyfz"));
-    clickButton("Ukfdyfz", "Command2");
-    QVERIFY(isVisible(ur));
-    QCOMPARE(window(ur), shown);
-    QCOMPARE(boxTexts(), computed);
-    QCOMPARE(system.faultCount(), 0);
-}
-
-void QuadraticTest::closeBoxForgetsTheTexts()
-{
-    System system;
-    system.registry().show(ur);
-    settle();
-    typeInto(box("A"), "1");
-    typeInto(box("B"), "-3");
-    typeInto(box("C"), "2");
-    click(box("D"));
-    QCOMPARE(text(ur, "D"), QStringLiteral("1"));
-
-    closeByCloseBox(ur);
-    QVERIFY(!isLoaded(ur));
-    system.registry().show(ur);
-    settle();
-    QCOMPARE(boxTexts(), storedTexts);
-    QCOMPARE(system.faultCount(), 0);
 }
 
 QTEST_MAIN(QuadraticTest)

@@ -1,9 +1,9 @@
-// Start-up as main() does it (shell::start()): the start prompt alone is on
+// Start-up as main() does it (app::start()): the start prompt alone is on
 // screen with "Ok" holding the focus, and what start-up readies once the
 // prompt's first frame is shown builds or loads no other window.
 #include "system_fixture.h"
 
-#include "shell/startup.h"
+#include "app/startup.h"
 
 using namespace testing;
 
@@ -16,7 +16,7 @@ private slots:
 void StartupTest::onlyThePromptAfterItsFirstFrame()
 {
     System system;
-    QVERIFY(shell::start());
+    QVERIFY(app::start());
     QWidget* prompt = window(QStringLiteral("yfxfkj"));
     QVERIFY(prompt);
     QVERIFY(QTest::qWaitForWindowExposed(prompt));

@@ -1,5 +1,7 @@
 #include "clock/clock_window.h"
 
+#include "numeric/arithmetic.h"
+
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Conversions between the text of a box and a double, in the user's locale,
-// and the checked arithmetic steps the calculation windows use.
+// and the fault that a conversion or an arithmetic step raises.
 // Plain C++: no Qt here, so this builds and tests without a display.
 #pragma once
 
@@ -40,14 +40,5 @@ double TextToNumber(std::string_view utf8Text, const NumberLocale& locale);
 
 // Writes a finite double: 15 significant digits, no group separators.
 std::string NumberToText(double value, const NumberLocale& locale);
-
-// Checked arithmetic: each step tests the IEEE exception conditions of its
-// own result and throws NumericFault instead of handing on inf or NaN.
-double add(double a, double b);
-double subtract(double a, double b);
-double multiply(double a, double b);
-double divide(double a, double b);
-double power(double base, int exponent);
-double squareRoot(double x);
 
 }  // namespace numeric

@@ -1,6 +1,7 @@
 #include "shell/accessibility.h"
 
 #include "shell/controls.h"
+#include "shell/fault_notice.h"
 #include "shell/form.h"
 
 #include <QAccessibleObject>
@@ -133,6 +134,21 @@ public:
     }
 };
 
+// A screen reader speaks the notice as it appears, as a notification with
+// its text: an alert it would speak only once its window is activated,
+// which the notice never is.
+class FaultNoticeAccessible : public QAccessibleWidget {
+public:
+    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
     // Qt asks once for each class from the object's own up to QObject; the
@@ -141,6 +157,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
         return nullptr;
     if (auto* form = qobject_cast<Form*>(object))
         return new FormAccessible(form);
+    if (auto* notice = qobject_cast<FaultNotice*>(object))
+        return new FaultNoticeAccessible(notice);
     if (auto* label = qobject_cast<Label*>(object))
         return new LabelAccessible(label);
     if (auto* announcer = qobject_cast<Announcer*>(object))

@@ -45,8 +45,9 @@ private:
     void (*previous_)(QAccessibleEvent*);
 };
 
-// Installs the accessible interfaces of windows and labels; once, at
-// start-up, before any window is built.
+// Installs the accessible interfaces of windows, labels and fault notices
+// (which a screen reader hears as notifications); once, at start-up, before
+// any window is built.
 void installAccessibility();
 
 // A window's controls as the eye reads them: row by row from the top, each

@@ -293,6 +293,34 @@ const ControlDescription* findControl(const WindowDescription& window, QLatin1St
     return nullptr;
 }
 
+namespace {
+const char* kindName(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Button: return "button";
+    case ControlKind::TextBox: return "textbox";
+    case ControlKind::Label: return "label";
+    case ControlKind::Timer: return "timer";
+    case ControlKind::Image: return "image";
+    }
+    return "?";
+}
+}  // namespace
+
+void requireControl(const WindowDescription& description, ControlUse use, const QString& user)
+{
+    const QLatin1String name(use.name);
+    const ControlDescription* found = findControl(description, name);
+    const auto file = [&] { return descriptionFile(description.name); };
+    if (!found)
+        throw DescriptionError(file(), QStringLiteral("control %1: missing; %2 uses it as a %3")
+                                         .arg(name, user, QLatin1String(kindName(use.kind))));
+    if (found->kind != use.kind)
+        throw DescriptionError(file(), QStringLiteral("control %1: a %2; %3 uses it as a %4")
+                                         .arg(name, QLatin1String(kindName(found->kind)), user,
+                                              QLatin1String(kindName(use.kind))));
+}
+
 WindowDescription loadDescription(const QString& windowName)
 {
     const QString file = descriptionFile(windowName);

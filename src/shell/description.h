@@ -90,4 +90,9 @@ struct ControlUse {
     ControlKind kind;
 };
 
+// Throws DescriptionError, naming the window's file and the control, unless
+// the description holds a control of that name and kind. `user` says what
+// uses it: "the window's code" or a navigation row's handler.
+void requireControl(const WindowDescription& description, ControlUse use, const QString& user);
+
 }  // namespace shell

@@ -2,7 +2,7 @@
 
 #include "shell/appearance.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
@@ -11,42 +11,9 @@
 #include <QToolTip>
 
 #include <limits>
+#include <utility>
 
 namespace shell {
-
-using numeric::FaultKind;
-using numeric::Step;
-
-QString faultNoticeText(const numeric::NumericFault& fault, const StepExplanation& explanation,
-                        const numeric::NumberLocale& locale)
-{
-    const FaultKind kind = fault.kind();
-    if (fault.step() == Step::Reading) {
-        if (kind == FaultKind::Overflow)
-            return QStringLiteral("Слишком большое число: введённое число слишком велико");
-        return QStringLiteral("Здесь нужно число, например 2") + QString::fromStdString(locale.decimalSeparator)
-               + QLatin1Char('5');
-    }
-    if (kind == FaultKind::Overflow)
-        return QStringLiteral("Слишком большое число: результат слишком велик");
-
-    // What the window tells of the failing step comes first.
-    if (kind == FaultKind::DivisionByZero && !explanation.divisionByZero.isEmpty())
-        return QStringLiteral("Деление на ноль: ") + explanation.divisionByZero;
-    if (kind == FaultKind::InvalidOperation && !explanation.invalidOperation.isEmpty())
-        return QStringLiteral("Недопустимая операция: ") + explanation.invalidOperation;
-
-    if (kind == FaultKind::DivisionByZero)
-        return QStringLiteral("Деление на ноль: на ноль делить нельзя");
-    switch (fault.step()) {
-    case Step::Division:
-        return QStringLiteral("Недопустимая операция: делить ноль на ноль нельзя");
-    case Step::SquareRoot:
-        return QStringLiteral("Недопустимая операция: корень из отрицательного числа не извлекается");
-    default:
-        return QStringLiteral("Недопустимая операция: результат не определён");
-    }
-}
 
 namespace {
 
@@ -55,32 +22,17 @@ constexpr int kArrow = 8;          // how far the arrow reaches out towards the 
 constexpr int kMaxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
 constexpr int kGap = 1;            // between the arrow's tip and the box
 
-// A screen reader speaks the notice as it appears, as a notification with
-// its text: an alert it would speak only once its window is activated,
-// which the notice never is.
-class FaultNoticeAccessible : public QAccessibleWidget {
-public:
-    explicit FaultNoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return static_cast<const QLabel*>(widget())->text();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* faultNoticeAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1String(FaultNotice::staticMetaObject.className()))
-        return nullptr;
-    auto* notice = qobject_cast<FaultNotice*>(object);
-    return notice ? new FaultNoticeAccessible(notice) : nullptr;
-}
-
 QRect onScreen(const QWidget& widget)
 {
     return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
+// The rectangle moved the least that puts it on the screen, as far as it fits.
+QRect keptOn(const QRect& screen, QRect rect)
+{
+    rect.moveLeft(qBound(screen.left(), rect.left(), qMax(screen.left(), screen.right() - rect.width() + 1)));
+    rect.moveTop(qBound(screen.top(), rect.top(), qMax(screen.top(), screen.bottom() - rect.height() + 1)));
+    return rect;
 }
 
 qint64 overlap(const QRect& a, const QRect& b)
@@ -90,11 +42,6 @@ qint64 overlap(const QRect& a, const QRect& b)
 }
 
 }  // namespace
-
-void installFaultNoticeAccessibility()
-{
-    QAccessible::installFactory(faultNoticeAccessible);
-}
 
 FaultNotice::FaultNotice(QWidget& form)
     : QLabel(&form, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
@@ -221,88 +168,94 @@ FaultNotice::Placement FaultNotice::place(const QRect& box, const QRect& inUse, 
 {
     const QRect screen = (form_.screen() ? form_.screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QPoint pointer = QCursor::pos();
-    const QSize across(textSize.width() + 2 * kPadding + kArrow, textSize.height() + 2 * kPadding);
-    const QSize upright(textSize.width() + 2 * kPadding, textSize.height() + 2 * kPadding + kArrow);
-
-    const auto clampInto = [&](QRect rect) {
-        rect.moveLeft(qBound(screen.left(), rect.left(), qMax(screen.left(), screen.right() - rect.width() + 1)));
-        rect.moveTop(qBound(screen.top(), rect.top(), qMax(screen.top(), screen.bottom() - rect.height() + 1)));
-        return rect;
-    };
-    const auto candidate = [&](Side side) {
-        Placement placement{side, {}, 0};
-        const int reach = 12;  // the arrow stands this far along the balloon's side when it can
-        switch (side) {
-        case Side::Right:
-        case Side::Left: {
-            const int x = side == Side::Right ? box.right() + 1 + kGap : box.left() - kGap - across.width();
-            placement.geometry = clampInto(QRect(QPoint(x, box.center().y() - reach), across));
-            placement.arrowAt = box.center().y() - placement.geometry.top();
-            placement.arrowAt = qBound(kArrow, placement.arrowAt, across.height() - 1 - kArrow);
-            break;
-        }
-        case Side::Below:
-        case Side::Above: {
-            const int y = side == Side::Below ? box.bottom() + 1 + kGap : box.top() - kGap - upright.height();
-            placement.geometry = clampInto(QRect(QPoint(box.center().x() - reach - 4, y), upright));
-            placement.arrowAt = box.center().x() - placement.geometry.left();
-            placement.arrowAt = qBound(kArrow, placement.arrowAt, upright.width() - 1 - kArrow);
-            break;
-        }
-        }
-        return placement;
-    };
-    // What a placement covers: its balloon and its arrow, not the corners
-    // beside the arrow.
-    const auto shapeOf = [](const Placement& placement) {
-        const QRect all = placement.geometry;
-        const int at = placement.arrowAt;
-        switch (placement.side) {
-        case Side::Right:
-            return std::pair{all.adjusted(kArrow, 0, 0, 0), QRect(all.left(), all.top() + at - kArrow, kArrow, 2 * kArrow)};
-        case Side::Left:
-            return std::pair{all.adjusted(0, 0, -kArrow, 0),
-                             QRect(all.right() - kArrow + 1, all.top() + at - kArrow, kArrow, 2 * kArrow)};
-        case Side::Below:
-            return std::pair{all.adjusted(0, kArrow, 0, 0), QRect(all.left() + at - kArrow, all.top(), 2 * kArrow, kArrow)};
-        case Side::Above:
-            return std::pair{all.adjusted(0, 0, 0, -kArrow),
-                             QRect(all.left() + at - kArrow, all.bottom() - kArrow + 1, 2 * kArrow, kArrow)};
-        }
-        return std::pair{all, QRect()};
-    };
-    const auto cost = [&](const Placement& placement) {
-        qint64 total = 0;
-        // Not even the corners beside the arrow go over the pointer, the box
-        // or the control in use.
-        if (placement.geometry.adjusted(-2, -2, 2, 2).contains(pointer))
-            total += qint64(1) << 40;
-        if (placement.geometry.intersects(inUse) || placement.geometry.intersects(box))
-            total += qint64(1) << 36;
-        const auto [balloon, tip] = shapeOf(placement);
-        for (const QRect& part : {balloon, tip}) {
-            // Other controls: boxes and buttons weigh more than labels and pictures.
-            for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (child == this || child->isWindow() || !child->isVisible())
-                    continue;
-                const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
-                total += overlap(part, onScreen(*child)) * (operable ? 4 : 1);
-            }
-        }
-        return total;
-    };
-
     Placement best{};
     qint64 lowest = std::numeric_limits<qint64>::max();
     for (Side side : {Side::Right, Side::Below, Side::Left, Side::Above}) {
-        const Placement placement = candidate(side);
-        const qint64 price = cost(placement);
+        const Placement placement = beside(side, box, textSize, screen);
+        const qint64 price = cost(placement, box, inUse, pointer);
         if (price < lowest) {
             lowest = price;
             best = placement;
         }
     }
     return best;
+}
+
+// The balloon on that side of the box, kept on the screen, its arrow
+// pointing at the box's middle.
+FaultNotice::Placement FaultNotice::beside(Side side, const QRect& box, QSize textSize, const QRect& screen)
+{
+    const QSize across(textSize.width() + 2 * kPadding + kArrow, textSize.height() + 2 * kPadding);
+    const QSize upright(textSize.width() + 2 * kPadding, textSize.height() + 2 * kPadding + kArrow);
+    const int reach = 12;  // the arrow stands this far along the balloon's side when it can
+    Placement placement{side, {}, 0};
+    switch (side) {
+    case Side::Right:
+    case Side::Left: {
+        const int x = side == Side::Right ? box.right() + 1 + kGap : box.left() - kGap - across.width();
+        placement.geometry = keptOn(screen, QRect(QPoint(x, box.center().y() - reach), across));
+        placement.arrowAt = box.center().y() - placement.geometry.top();
+        placement.arrowAt = qBound(kArrow, placement.arrowAt, across.height() - 1 - kArrow);
+        break;
+    }
+    case Side::Below:
+    case Side::Above: {
+        const int y = side == Side::Below ? box.bottom() + 1 + kGap : box.top() - kGap - upright.height();
+        placement.geometry = keptOn(screen, QRect(QPoint(box.center().x() - reach - 4, y), upright));
+        placement.arrowAt = box.center().x() - placement.geometry.left();
+        placement.arrowAt = qBound(kArrow, placement.arrowAt, upright.width() - 1 - kArrow);
+        break;
+    }
+    }
+    return placement;
+}
+
+// What a placement covers: its balloon and its arrow, not the corners beside
+// the arrow.
+std::pair<QRect, QRect> FaultNotice::covered(const Placement& placement)
+{
+    const QRect all = placement.geometry;
+    const int at = placement.arrowAt;
+    switch (placement.side) {
+    case Side::Right:
+        return {all.adjusted(kArrow, 0, 0, 0), QRect(all.left(), all.top() + at - kArrow, kArrow, 2 * kArrow)};
+    case Side::Left:
+        return {all.adjusted(0, 0, -kArrow, 0), QRect(all.right() - kArrow + 1, all.top() + at - kArrow, kArrow, 2 * kArrow)};
+    case Side::Below:
+        return {all.adjusted(0, kArrow, 0, 0), QRect(all.left() + at - kArrow, all.top(), 2 * kArrow, kArrow)};
+    case Side::Above:
+        return {all.adjusted(0, 0, 0, -kArrow), QRect(all.left() + at - kArrow, all.bottom() - kArrow + 1, 2 * kArrow, kArrow)};
+    }
+    return {all, QRect()};
+}
+
+// The price of a placement: the pointer weighs most, then the box and the
+// control in use, then the area of the window's other controls it covers.
+qint64 FaultNotice::cost(const Placement& placement, const QRect& box, const QRect& inUse, QPoint pointer) const
+{
+    qint64 total = 0;
+    // Not even the corners beside the arrow go over the pointer, the box or
+    // the control in use.
+    if (placement.geometry.adjusted(-2, -2, 2, 2).contains(pointer))
+        total += qint64(1) << 40;
+    if (placement.geometry.intersects(inUse) || placement.geometry.intersects(box))
+        total += qint64(1) << 36;
+    const auto [balloon, tip] = covered(placement);
+    return total + controlsCovered(balloon) + controlsCovered(tip);
+}
+
+// How much of the window's other controls the area covers: boxes and
+// buttons weigh more than labels and pictures.
+qint64 FaultNotice::controlsCovered(const QRect& area) const
+{
+    qint64 total = 0;
+    for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child == this || child->isWindow() || !child->isVisible())
+            continue;
+        const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
+        total += overlap(area, onScreen(*child)) * (operable ? 4 : 1);
+    }
+    return total;
 }
 
 QRect FaultNotice::balloonRect() const

@@ -3,26 +3,13 @@
 // acts again.
 #pragma once
 
-#include "numeric/number_text.h"
-
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace shell {
-
-// What a window can tell, in its own words, of one of its steps when it
-// fails: which of its numbers made it fail, for each kind it knows the cause
-// of. An empty text leaves the notice's general words.
-struct StepExplanation {
-    QString divisionByZero;    // after «Деление на ноль: »
-    QString invalidOperation;  // after «Недопустимая операция: »
-};
-
-// The notice's text: its opening phrase by the fault's kind, then what
-// happened, by what the window tells of the step or else by the step.
-QString faultNoticeText(const numeric::NumericFault& fault, const StepExplanation& explanation,
-                        const numeric::NumberLocale& locale);
 
 // The notice of one window: a window of its own (a tooltip window, so it is
 // never activated and has no task-bar entry), parented to the form.
@@ -52,6 +39,10 @@ private:
         int arrowAt;     // along the side facing the box, from the balloon's edge
     };
     Placement place(const QRect& box, const QRect& inUse, QSize textSize) const;
+    static Placement beside(Side side, const QRect& box, QSize textSize, const QRect& screen);
+    static std::pair<QRect, QRect> covered(const Placement& placement);  // the balloon, the arrow
+    qint64 cost(const Placement& placement, const QRect& box, const QRect& inUse, QPoint pointer) const;
+    qint64 controlsCovered(const QRect& area) const;
     QRect balloonRect() const;
     QPolygon arrow() const;
     void dismissAfterKey();
@@ -67,8 +58,5 @@ private:
     QRect placedAwayFrom_;
     bool keyPending_ = false;  // a key was pressed; its handler has not shown the notice again
 };
-
-// Screen readers hear a notice as a notification; once, at start-up.
-void installFaultNoticeAccessibility();
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/form.h"
 
 #include "shell/appearance.h"
+#include "shell/fault_notice.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -125,6 +126,12 @@ void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, con
         notice_ = new FaultNotice(*this);
     notice_->showAt(control, focusWidget(), faultNoticeText(fault, explanation, locale_));
     emit faultShown(&control, fault.kind());
+}
+
+void Form::dismissNotice()
+{
+    if (notice_)
+        notice_->dismiss();
 }
 
 bool Form::hasKeyboardControl() const

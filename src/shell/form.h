@@ -8,12 +8,14 @@
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/description.h"
-#include "shell/fault_notice.h"
+#include "shell/fault_words.h"
 
 #include <QTimer>
 #include <QWidget>
 
 namespace shell {
+
+class FaultNotice;
 
 class Form : public QWidget {
     Q_OBJECT
@@ -73,8 +75,7 @@ protected:
         const Nesting nesting(calculating_);
         try {
             steps();
-            if (notice_)
-                notice_->dismiss();
+            dismissNotice();
             if (calculating_ == 1)
                 announceResult(resultControl);
         } catch (const InputFault& fault) {
@@ -120,6 +121,7 @@ private:
     void announceResult(QWidget& control);
     double convert(QWidget& control, const QString& text) const;
     void reportFault(QWidget& control, const numeric::NumericFault& fault, const StepExplanation& explanation);
+    void dismissNotice();
     void buildControls(const WindowDescription& description);
     bool hasKeyboardControl() const;
 

@@ -47,7 +47,7 @@ const std::vector<NavigationRow>& navigationTable()
     return rows;
 }
 
-void checkNavigation(const std::function<const WindowDescription*(const QString& window)>& described)
+void checkNavigation(const Registry::DescriptionOf& described)
 {
     for (const auto& row : navigationTable()) {
         // Only a failure spells out who uses the control.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/description.h"
+#include "shell/registry.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@
 namespace shell {
 
 class Form;
-class Registry;
 
 enum class WindowOperation { Show, Hide, Minimise, Unload };
 
@@ -33,7 +33,7 @@ const std::vector<NavigationRow>& navigationTable();
 
 // Throws DescriptionError unless every window a row names is in the set
 // and the control it binds is a button or a label of that window.
-void checkNavigation(const std::function<const WindowDescription*(const QString& window)>& described);
+void checkNavigation(const Registry::DescriptionOf& described);
 
 // Binds the rows of this window to its controls' Click events.
 void bindNavigation(Form& form, Registry& registry);

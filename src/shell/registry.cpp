@@ -10,34 +10,6 @@
 
 namespace shell {
 
-namespace {
-const char* kindName(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::Button: return "button";
-    case ControlKind::TextBox: return "textbox";
-    case ControlKind::Label: return "label";
-    case ControlKind::Timer: return "timer";
-    case ControlKind::Image: return "image";
-    }
-    return "?";
-}
-}  // namespace
-
-void requireControl(const WindowDescription& description, ControlUse use, const QString& user)
-{
-    const QLatin1String name(use.name);
-    const ControlDescription* found = findControl(description, name);
-    const auto file = [&] { return descriptionFile(description.name); };
-    if (!found)
-        throw DescriptionError(file(), QStringLiteral("control %1: missing; %2 uses it as a %3")
-                                         .arg(name, user, QLatin1String(kindName(use.kind))));
-    if (found->kind != use.kind)
-        throw DescriptionError(file(), QStringLiteral("control %1: a %2; %3 uses it as a %4")
-                                         .arg(name, QLatin1String(kindName(found->kind)), user,
-                                              QLatin1String(kindName(use.kind))));
-}
-
 Registry& Registry::instance()
 {
     static Registry registry;
@@ -49,6 +21,7 @@ void Registry::define(const QList<Definition>& windows, const DescriptionReader&
     QHash<QString, Entry> entries;
     QStringList order;
     for (const auto& window : windows) {
+        Q_ASSERT_X(window.build, "Registry::define", qPrintable(window.name));
         WindowDescription description = read(window.name);
         for (const ControlUse& use : window.controls)
             requireControl(description, use, QStringLiteral("the window's code"));
@@ -104,8 +77,7 @@ Form& Registry::reference(const QString& name)
     Form* form = nullptr;
     {
         const QuietToScreenReaders quiet;
-        form = window.build ? window.build(window.description, locale_)
-                            : new Form(window.description, locale_);
+        form = window.build(window.description, locale_);
     }
     window.form = form;
     connect(form, &Form::closeRequested, this, [this, name] { unload(name); });

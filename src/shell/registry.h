@@ -17,17 +17,12 @@ namespace shell {
 
 class Form;
 
-// Throws DescriptionError, naming the window's file and the control, unless
-// the description holds a control of that name and kind. `user` says what
-// uses it: "the window's code" or a navigation row's handler.
-void requireControl(const WindowDescription& description, ControlUse use, const QString& user);
-
 class Registry : public QObject {
     Q_OBJECT
 public:
     // Builds a window from its description, bound to whatever the program
-    // ties to it; the plain Form when none is given. The registry raises the
-    // window's Load event once the builder is done.
+    // ties to it; every window has one. The registry raises the window's Load
+    // event once the builder is done.
     using Builder = std::function<Form*(const WindowDescription&, const numeric::NumberLocale&)>;
 
     // One window of the set: its name, how it is built and the controls its

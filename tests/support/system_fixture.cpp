@@ -1,9 +1,10 @@
 #include "system_fixture.h"
 
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QLabel>
@@ -25,7 +26,7 @@ std::function<QTime()>& timeSource()
 System::System(const numeric::NumberLocale& locale)
 {
     static const bool prepared
-        = shell::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
+        = app::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
     Q_ASSERT(prepared);
     drive::showTooltipsAtOnce();
     shell::Registry& registry = shell::Registry::instance();
@@ -99,6 +100,17 @@ QJsonObject storedDescription(const QString& windowName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString storedText(const QString& windowName, const QString& controlName)
+{
+    for (const auto value : storedDescription(windowName).value(QLatin1String("controls")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("name")).toString() == controlName)
+            return item.value(item.contains(QLatin1String("text")) ? QLatin1String("text") : QLatin1String("caption"))
+                .toString();
+    }
+    return QStringLiteral("<not stored>");
 }
 
 QRect pixels(const QJsonObject& item)

@@ -85,6 +85,9 @@ struct ControlsOf {
 // A window's stored description as the JSON file holds it, read apart from
 // the program's own loader; empty when there is none.
 QJsonObject storedDescription(const QString& windowName);
+// A control's stored text (a label's caption), "<not stored>" when the
+// stored description has no control of that name.
+QString storedText(const QString& windowName, const QString& controlName);
 // The pixel rectangle of a stored window or control (twips / 15).
 QRect pixels(const QJsonObject& item);
 

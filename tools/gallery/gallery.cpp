@@ -18,7 +18,7 @@
 #include "shell/form.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -296,7 +296,7 @@ int main(int argc, char* argv[])
     // A steady caret, so that a picture does not depend on when it is taken.
     QApplication::setCursorFlashTime(0);
     // The same pictures whatever the machine's clock and locale.
-    if (!shell::prepare([] { return QTime(9, 5, 7); }))
+    if (!app::prepare([] { return QTime(9, 5, 7); }))
         return 1;
     registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
     registry().setEndOfSystem([] {});

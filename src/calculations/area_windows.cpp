@@ -1,8 +1,10 @@
-#include "tools/area_windows.h"
+#include "calculations/area_windows.h"
+
+#include "numeric/arithmetic.h"
 
 using namespace numeric;
 
-namespace tools {
+namespace calculations {
 
 TriangleWindow::TriangleWindow(const shell::WindowDescription& description, const NumberLocale& locale)
     : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C"))
@@ -52,4 +54,4 @@ void TrapezoidWindow::CC_DblClick()
     });
 }
 
-}  // namespace tools
+}  // namespace calculations

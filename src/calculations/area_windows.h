@@ -2,7 +2,7 @@
 
 #include "shell/form.h"
 
-namespace tools {
+namespace calculations {
 
 // The triangle: a × 0.5 × b on a double click in C.
 class TriangleWindow : public shell::Form {
@@ -70,4 +70,4 @@ private:
     shell::TextBox* CC;
 };
 
-}  // namespace tools
+}  // namespace calculations

@@ -2,7 +2,7 @@
 
 #include "shell/form.h"
 
-namespace tools {
+namespace calculations {
 
 // The two-number calculator: results into C; "Sin", "Cos" and "Tg" are
 // laid out and do nothing.
@@ -45,4 +45,4 @@ private:
     shell::TextBox* C;
 };
 
-}  // namespace tools
+}  // namespace calculations

@@ -1,8 +1,10 @@
-#include "tools/quadratic_window.h"
+#include "calculations/quadratic_window.h"
+
+#include "numeric/arithmetic.h"
 
 using namespace numeric;
 
-namespace tools {
+namespace calculations {
 
 QuadraticWindow::QuadraticWindow(const shell::WindowDescription& description, const NumberLocale& locale)
     : Form(description, locale),
@@ -52,4 +54,4 @@ void QuadraticWindow::writeRoot(shell::TextBox& result, double signOfRoot)
     });
 }
 
-}  // namespace tools
+}  // namespace calculations

@@ -1,8 +1,10 @@
-#include "tools/calculator_window.h"
+#include "calculations/calculator_window.h"
+
+#include "numeric/arithmetic.h"
 
 using namespace numeric;
 
-namespace tools {
+namespace calculations {
 
 CalculatorWindow::CalculatorWindow(const shell::WindowDescription& description, const NumberLocale& locale)
     : Form(description, locale), A(textBox("A")), B(textBox("B")), C(textBox("C"))
@@ -67,4 +69,4 @@ void CalculatorWindow::writeResult(double (*operation)(double, double), const sh
     });
 }
 
-}  // namespace tools
+}  // namespace calculations

@@ -2,7 +2,7 @@
 
 #include "shell/form.h"
 
-namespace tools {
+namespace calculations {
 
 // The Pythagorean theorem window: C = A² + B² and A1 = C1² − B1², squares
 // both, no root taken.
@@ -35,4 +35,4 @@ private:
     shell::TextBox* A1;
 };
 
-}  // namespace tools
+}  // namespace calculations

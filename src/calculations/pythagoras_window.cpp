@@ -1,8 +1,10 @@
-#include "tools/pythagoras_window.h"
+#include "calculations/pythagoras_window.h"
+
+#include "numeric/arithmetic.h"
 
 using namespace numeric;
 
-namespace tools {
+namespace calculations {
 
 PythagorasWindow::PythagorasWindow(const shell::WindowDescription& description, const NumberLocale& locale)
     : Form(description, locale),
@@ -31,4 +33,4 @@ void PythagorasWindow::Go1_Click()
     });
 }
 
-}  // namespace tools
+}  // namespace calculations

@@ -1,13 +1,11 @@
-// The forms layer driven through the real widgets: the registry's window
-// lifecycle, the rules of Change, clicks and double clicks, stacking, focus
-// and tab order, timers, the end of the system and fault notices.
+// The forms layer's controls driven through the real widgets: the rules of
+// Change, clicks and double clicks, stacking, focus and tab order, timers and
+// fault notices.
 #include "system_fixture.h"
 
 #include "shell/form.h"
 
-#include <QCloseEvent>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
@@ -28,26 +26,6 @@ shell::Registry& registry()
     return shell::Registry::instance();
 }
 
-// Every Load of every window, as "name:hidden" or "name:visible" by the
-// window's visibility when Load was raised.
-class LoadRecorder {
-public:
-    LoadRecorder()
-    {
-        connection_ = QObject::connect(&registry(), &shell::Registry::loadedWindow, [this](const QString& name) {
-            shell::Form* form = registry().loaded(name);
-            QObject::connect(form, &shell::Form::Load, form, [this, form, name] {
-                loads << name + (form->isVisible() ? QStringLiteral(":visible") : QStringLiteral(":hidden"));
-            });
-        });
-    }
-    ~LoadRecorder() { QObject::disconnect(connection_); }
-    QStringList loads;
-
-private:
-    QMetaObject::Connection connection_;
-};
-
 // Counts the Change events of every text box of every window loaded from
 // now on, from the moment the window is built (before its Load).
 class ChangeRecorder {
@@ -67,18 +45,8 @@ private:
     QMetaObject::Connection connection_;
 };
 
-QString storedText(const QString& window, const QString& control)
-{
-    for (const auto value : storedDescription(window).value(QLatin1String("controls")).toArray()) {
-        const QJsonObject item = value.toObject();
-        if (item.value(QLatin1String("name")).toString() == control)
-            return item.value(item.contains(QLatin1String("text")) ? QLatin1String("text") : QLatin1String("caption"))
-                .toString();
-    }
-    return QStringLiteral("<not stored>");
-}
-
 // The buttons and enabled text boxes of a stored window in tab order.
+
 QStringList storedTabOrder(const QString& window)
 {
     QList<QPair<int, QString>> stops;
@@ -99,6 +67,7 @@ QStringList storedTabOrder(const QString& window)
 }
 
 // The control the stacking rule puts on top at `point` of the client area:
+
 // buttons and text boxes above labels and images, and within each of the
 // two groups the one stored earlier on top. Empty where no control lies.
 QString topmostByRule(const QString& window, QPoint point)
@@ -127,6 +96,7 @@ QString nameAt(QWidget* top, QPoint point)
 }
 
 // Brings a shown window to the front and waits until it has the input focus.
+
 bool activate(QWidget* top)
 {
     top->activateWindow();
@@ -139,53 +109,12 @@ QString focusName()
     return focus ? focus->objectName() : QStringLiteral("<none>");
 }
 
-enum class CloseBy { UnloadOperation, WidgetClose, CloseEvent, WindowClose };
-
-void closeWindow(const QString& name, CloseBy how)
-{
-    QWidget* top = window(name);
-    QVERIFY2(top, qPrintable(name));
-    switch (how) {
-    case CloseBy::UnloadOperation:
-        registry().unload(name);
-        break;
-    case CloseBy::WidgetClose:
-        top->close();
-        break;
-    case CloseBy::CloseEvent: {
-        QCloseEvent event;
-        QCoreApplication::sendEvent(top, &event);
-        break;
-    }
-    case CloseBy::WindowClose:
-        top->winId();
-        top->windowHandle()->close();
-        break;
-    }
-}
-
 }  // namespace
 
-Q_DECLARE_METATYPE(CloseBy)
-
-class FormsTest : public QObject {
+class ControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
-
-    // The registry's lifecycle.
-    void showLoadsOnce_data();
-    void showLoadsOnce();
-    void hideLoadsHidden_data();
-    void hideLoadsHidden();
-    void showLeavesMinimised_data();
-    void showLeavesMinimised();
-    void unloadDestroys_data();
-    void unloadDestroys();
-    void reloadComesBackAsStored_data();
-    void reloadComesBackAsStored();
-    void unloadOfUnloadedDoesNothing();
-
     // Change.
     void changeInsideWrite_data();
     void changeInsideWrite();
@@ -216,216 +145,10 @@ private slots:
     void timerTicksUntilUnloaded_data();
     void timerTicksUntilUnloaded();
 
-    // The end of the system.
-    void endOfSystem_data();
-    void endOfSystem();
-
     // Fault notices.
     void faultNotice_data();
     void faultNotice();
 };
-
-// ---- lifecycle
-
-void FormsTest::showLoadsOnce_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("quadratic window") << "Ur";
-    QTest::newRow("clock, whose Load has a handler") << clockName;
-    QTest::newRow("help window at the default place") << "Help11";
-}
-
-void FormsTest::showLoadsOnce()
-{
-    QFETCH(QString, name);
-    System system;
-    system.setTimeOfDay(QTime(10, 20, 30));
-    LoadRecorder recorder;
-
-    system.registry().show(name);
-    settle();
-    QCOMPARE(recorder.loads, QStringList{name + QStringLiteral(":hidden")});
-    QVERIFY(isVisible(name));
-    QPointer<QWidget> first = window(name);
-    first->move(5, 6);  // as the user may have moved it
-    settle();
-    const QRect place = first->geometry();
-    const QString caption = first->windowTitle();
-
-    system.registry().show(name);
-    settle();
-    QCOMPARE(recorder.loads.size(), 1);
-    QCOMPARE(windows(name).size(), 1);
-    QCOMPARE(window(name), first.data());
-    QCOMPARE(first->geometry(), place);
-    QCOMPARE(first->windowTitle(), caption);
-    QVERIFY(isVisible(name));
-}
-
-void FormsTest::hideLoadsHidden_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");  // null: Hide, else Set caption
-    QTest::newRow("Hide: the clock's timer runs") << clockName << QString();
-    QTest::newRow("Hide: quadratic window") << "Ur" << QString();
-    QTest::newRow("Set caption: quadratic window") << "Ur" << "Новое";
-    // The clock's Load writes its own caption; the operation comes after it.
-    QTest::newRow("Set caption: clock, after its Load") << clockName << "Новое";
-}
-
-void FormsTest::hideLoadsHidden()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    System system;
-    system.setTimeOfDay(QTime(9, 5, 7));
-    LoadRecorder recorder;
-
-    if (caption.isNull())
-        system.registry().hide(name);
-    else
-        system.registry().setCaption(name, caption);
-    settle();
-    if (!caption.isNull())
-        QCOMPARE(window(name)->windowTitle(), caption);
-    QCOMPARE(recorder.loads, QStringList{name + QStringLiteral(":hidden")});
-    QVERIFY(isLoaded(name));
-    QVERIFY(!isVisible(name));
-    if (name == clockName) {
-        auto* timer = control<QTimer>(name, QStringLiteral("Timer1"));
-        QVERIFY(timer);
-        QVERIFY(timer->isActive());
-        QCOMPARE(text(name, QStringLiteral("Label3")), QStringLiteral("09"));
-        QCOMPARE(text(name, QStringLiteral("Label2")), QStringLiteral("05"));
-        QCOMPARE(text(name, QStringLiteral("Label1")), QStringLiteral("07"));
-    }
-}
-
-void FormsTest::showLeavesMinimised_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("operations");
-    QTest::newRow("minimised while shown") << "Ur" << QStringList{"show", "minimise", "show"};
-    QTest::newRow("minimised before it was loaded") << "Ur" << QStringList{"minimise", "show"};
-    QTest::newRow("minimised, hidden, shown again") << "Ur" << QStringList{"show", "minimise", "hide", "show"};
-    QTest::newRow("window with min/max buttons") << "yfxfkj" << QStringList{"show", "minimise", "show", "show"};
-}
-
-void FormsTest::showLeavesMinimised()
-{
-    QFETCH(QString, name);
-    QFETCH(QStringList, operations);
-    System system;
-    LoadRecorder recorder;
-    for (const QString& operation : operations) {
-        if (operation == QLatin1String("show"))
-            system.registry().show(name);
-        else if (operation == QLatin1String("hide"))
-            system.registry().hide(name);
-        else
-            system.registry().minimise(name);
-        settle();
-    }
-    QVERIFY(isVisible(name));
-    QVERIFY(isMinimised(name));
-    QCOMPARE(recorder.loads.size(), 1);
-}
-
-void FormsTest::unloadDestroys_data()
-{
-    QTest::addColumn<CloseBy>("how");
-    QTest::newRow("Unload operation") << CloseBy::UnloadOperation;
-    QTest::newRow("close box (QWidget::close)") << CloseBy::WidgetClose;
-    QTest::newRow("close box (QCloseEvent)") << CloseBy::CloseEvent;
-    QTest::newRow("close box (QWindow::close)") << CloseBy::WindowClose;
-}
-
-void FormsTest::unloadDestroys()
-{
-    QFETCH(CloseBy, how);
-    System system;
-    system.start();
-    system.registry().show(clockName);
-    settle();
-
-    QPointer<QWidget> form = window(clockName);
-    QPointer<QTimer> timer = control<QTimer>(clockName, QStringLiteral("Timer1"));
-    QPointer<QWidget> label = control(clockName, QStringLiteral("Label1"));
-    QVERIFY(form && timer && label);
-    QVERIFY(timer->isActive());
-
-    closeWindow(clockName, how);
-    QVERIFY(!system.registry().loaded(clockName));
-    QVERIFY(!isLoaded(clockName));
-    if (timer)
-        QVERIFY2(!timer->isActive(), "the timer ticks on in an unloaded window");
-    settle();
-    QVERIFY(form.isNull());
-    QVERIFY(timer.isNull());
-    QVERIFY(label.isNull());
-    for (QWidget* widget : QApplication::allWidgets())
-        QVERIFY2(widget->objectName() != clockName, "a widget of the unloaded window's name remains");
-    QVERIFY(isVisible(QStringLiteral("yfxfkj")));
-}
-
-void FormsTest::reloadComesBackAsStored_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<CloseBy>("how");
-    QTest::newRow("quadratic window, QWidget::close") << "Ur" << "A" << CloseBy::WidgetClose;
-    QTest::newRow("quadratic window, QCloseEvent") << "Ur" << "Resh" << CloseBy::CloseEvent;
-    QTest::newRow("farewell window, QWindow::close") << "Games" << "Text1" << CloseBy::WindowClose;
-    QTest::newRow("calculator, Unload") << "Calc" << "C" << CloseBy::UnloadOperation;
-}
-
-void FormsTest::reloadComesBackAsStored()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, box);
-    QFETCH(CloseBy, how);
-    System system;
-    system.start();
-    LoadRecorder recorder;
-    system.registry().show(name);
-    settle();
-    const QRect stored = pixels(storedDescription(name));
-
-    typeInto(control(name, box), QStringLiteral("42"));
-    QCOMPARE(text(name, box), QStringLiteral("42"));
-    window(name)->move(3, 4);
-    system.registry().setCaption(name, QStringLiteral("другое"));
-    settle();
-
-    closeWindow(name, how);
-    settle();
-    QVERIFY(!isLoaded(name));
-
-    system.registry().show(name);
-    settle();
-    QCOMPARE(recorder.loads, (QStringList{name + ":hidden", name + ":hidden"}));
-    QCOMPARE(windows(name).size(), 1);
-    QCOMPARE(text(name, box), storedText(name, box));
-    QCOMPARE(window(name)->geometry(), stored);
-    QCOMPARE(window(name)->windowTitle(), storedDescription(name).value(QLatin1String("caption")).toString());
-}
-
-void FormsTest::unloadOfUnloadedDoesNothing()
-{
-    System system;
-    system.start();
-    QSignalSpy loads(&system.registry(), &shell::Registry::loadedWindow);
-    QSignalSpy unloads(&system.registry(), &shell::Registry::unloadedWindow);
-
-    system.registry().unload(QStringLiteral("Ur"));
-    system.registry().unload(QStringLiteral("Ur"));
-    settle();
-    QCOMPARE(loads.size(), 0);
-    QCOMPARE(unloads.size(), 0);
-    QVERIFY(!isLoaded(QStringLiteral("Ur")));
-    QVERIFY(isVisible(QStringLiteral("yfxfkj")));
-    QVERIFY(!system.ended());
-}
 
 // ---- Change
 
@@ -444,7 +167,7 @@ shell::ControlDescription boxDescription(const QString& text)
 }
 }  // namespace
 
-void FormsTest::changeInsideWrite_data()
+void ControlsTest::changeInsideWrite_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("written");
@@ -458,7 +181,7 @@ void FormsTest::changeInsideWrite_data()
     QTest::newRow("emptied") << "5" << "" << 1;
 }
 
-void FormsTest::changeInsideWrite()
+void ControlsTest::changeInsideWrite()
 {
     QFETCH(QString, stored);
     QFETCH(QString, written);
@@ -487,7 +210,7 @@ void FormsTest::changeInsideWrite()
         QCOMPARE(box.cursorPosition(), 0);  // an equal write leaves the box alone
 }
 
-void FormsTest::nestedChange()
+void ControlsTest::nestedChange()
 {
     // As the rectangle window's Change handler does: it writes its result
     // into its own box; the second write is equal and ends the nesting.
@@ -509,7 +232,7 @@ void FormsTest::nestedChange()
     QCOMPARE(box.text(), QStringLiteral("15"));
 }
 
-void FormsTest::changeWhileTyping_data()
+void ControlsTest::changeWhileTyping_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
@@ -520,7 +243,7 @@ void FormsTest::changeWhileTyping_data()
     QTest::newRow("typing the selected text over itself") << "5" << "5" << QStringList{};
 }
 
-void FormsTest::changeWhileTyping()
+void ControlsTest::changeWhileTyping()
 {
     QFETCH(QString, stored);
     QFETCH(QString, typed);
@@ -535,14 +258,14 @@ void FormsTest::changeWhileTyping()
     QCOMPARE(seen, changes);
 }
 
-void FormsTest::noChangeWhileBuilt_data()
+void ControlsTest::noChangeWhileBuilt_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"Ur", "Calc", "Form1", "Form3", "Form4", "frm1", "Games"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void FormsTest::noChangeWhileBuilt()
+void ControlsTest::noChangeWhileBuilt()
 {
     QFETCH(QString, name);
     System system;
@@ -559,7 +282,7 @@ void FormsTest::noChangeWhileBuilt()
 
 // ---- mouse
 
-void FormsTest::clickEvents_data()
+void ControlsTest::clickEvents_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("controlName");
@@ -574,7 +297,7 @@ void FormsTest::clickEvents_data()
     QTest::newRow("label, click") << "Games" << "Label1" << false << QStringList{"Click"};
 }
 
-void FormsTest::clickEvents()
+void ControlsTest::clickEvents()
 {
     QFETCH(QString, name);
     QFETCH(QString, controlName);
@@ -621,7 +344,7 @@ void FormsTest::clickEvents()
     QCOMPARE(textsAfter, textsBefore);
 }
 
-void FormsTest::clickStopsAtTopmost_data()
+void ControlsTest::clickStopsAtTopmost_data()
 {
     QTest::addColumn<QString>("controlName");
     QTest::addColumn<QPoint>("at");
@@ -633,7 +356,7 @@ void FormsTest::clickStopsAtTopmost_data()
     QTest::newRow("Text1, double click") << "Text1" << QPoint(-1, -1) << true;
 }
 
-void FormsTest::clickStopsAtTopmost()
+void ControlsTest::clickStopsAtTopmost()
 {
     QFETCH(QString, controlName);
     QFETCH(QPoint, at);
@@ -656,7 +379,7 @@ void FormsTest::clickStopsAtTopmost()
     QVERIFY(isVisible(QStringLiteral("Games")));
 }
 
-void FormsTest::stacking_data()
+void ControlsTest::stacking_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("at");
@@ -680,7 +403,7 @@ void FormsTest::stacking_data()
     QTest::newRow("frm1: Image1 alone") << "frm1" << QPoint(5, 5) << "Image1";
 }
 
-void FormsTest::stacking()
+void ControlsTest::stacking()
 {
     QFETCH(QString, name);
     QFETCH(QPoint, at);
@@ -691,7 +414,7 @@ void FormsTest::stacking()
     QCOMPARE(nameAt(window(name), at), expected);
 }
 
-void FormsTest::stackingEverywhere_data()
+void ControlsTest::stackingEverywhere_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"yfxfkj", "Ukfdyfz", "frm1", "Ur", "Calc", "Form2", "Form1", "Form3", "Form4",
@@ -699,7 +422,7 @@ void FormsTest::stackingEverywhere_data()
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void FormsTest::stackingEverywhere()
+void ControlsTest::stackingEverywhere()
 {
     // At every corner and the centre of every control, and where control
     // edges cross, the control on top is the one the rule says.
@@ -730,7 +453,7 @@ void FormsTest::stackingEverywhere()
 
 // ---- keyboard
 
-void FormsTest::tabOrder_data()
+void ControlsTest::tabOrder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("loadedHidden");
@@ -741,7 +464,7 @@ void FormsTest::tabOrder_data()
     QTest::newRow("frm1, loaded hidden before it is first shown") << "frm1" << true;
 }
 
-void FormsTest::tabOrder()
+void ControlsTest::tabOrder()
 {
     // The first in the tab order holds the focus when the window is first
     // shown; Tab goes along the order, past disabled boxes, and round.
@@ -770,7 +493,7 @@ void FormsTest::tabOrder()
         QCOMPARE(visited.mid(visited.indexOf(QStringLiteral("B1")), 2), (QStringList{"B1", "Go1"}));
 }
 
-void FormsTest::keysClickFocusedButton_data()
+void ControlsTest::keysClickFocusedButton_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -779,7 +502,7 @@ void FormsTest::keysClickFocusedButton_data()
     QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
 }
 
-void FormsTest::keysClickFocusedButton()
+void ControlsTest::keysClickFocusedButton()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -804,7 +527,7 @@ void FormsTest::keysClickFocusedButton()
 
 // ---- timers
 
-void FormsTest::ticksCoalesceWhileBlocked()
+void ControlsTest::ticksCoalesceWhileBlocked()
 {
     System system;
     system.setTimeOfDay(QTime(10, 20, 30));
@@ -822,7 +545,7 @@ void FormsTest::ticksCoalesceWhileBlocked()
     QCOMPARE(text(clockName, QStringLiteral("Label1")), QStringLiteral("31"));
 }
 
-void FormsTest::timerTicksUntilUnloaded_data()
+void ControlsTest::timerTicksUntilUnloaded_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::newRow("hidden") << "hide";
@@ -830,7 +553,7 @@ void FormsTest::timerTicksUntilUnloaded_data()
     QTest::newRow("shown") << "show";
 }
 
-void FormsTest::timerTicksUntilUnloaded()
+void ControlsTest::timerTicksUntilUnloaded()
 {
     QFETCH(QString, operation);
     // The time of day moves on with the ticks (a tick reads it before it is
@@ -864,60 +587,9 @@ void FormsTest::timerTicksUntilUnloaded()
     QCOMPARE(int(ticks.size()), ticked);
 }
 
-// ---- end of the system
-
-void FormsTest::endOfSystem_data()
-{
-    // Steps: "window/control" clicks it (at x/y when given), "close:window"
-    // closes the window by its close box.
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("ended");
-    const QString ok = QStringLiteral("yfxfkj/Command1");
-    const QString background = QStringLiteral("Games/Label2/10/5");
-    QTest::newRow("start prompt shown") << QStringList{} << false;
-    QTest::newRow("Cancel") << QStringList{"yfxfkj/Command2"} << true;
-    QTest::newRow("prompt closed before Ok") << QStringList{"close:yfxfkj"} << true;
-    QTest::newRow("Ok") << QStringList{ok} << false;
-    QTest::newRow("Exit") << QStringList{ok, "Ukfdyfz/Command6"} << false;
-    QTest::newRow("Exit, then the farewell background") << QStringList{ok, "Ukfdyfz/Command6", background} << true;
-    QTest::newRow("rest, then the farewell background: the clock stays")
-        << QStringList{ok, "Ukfdyfz/Command5", background} << false;
-    QTest::newRow("rest, farewell background, clock closed")
-        << QStringList{ok, "Ukfdyfz/Command5", background, "close:Xfcbrb"} << true;
-    QTest::newRow("every visible window closed after Ok")
-        << QStringList{ok, "close:Ukfdyfz", "close:Xfcbrb"} << true;
-    const QStringList calculatorMinimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2", "close:Ukfdyfz", "close:Xfcbrb"};
-    QTest::newRow("a minimised window counts as visible") << calculatorMinimised << false;
-    QTest::newRow("the minimised window closed too") << (calculatorMinimised + QStringList{"close:Calc"}) << true;
-}
-
-void FormsTest::endOfSystem()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(bool, ended);
-    System system;
-    system.start();
-    for (const QString& step : steps) {
-        QVERIFY2(!system.ended(), qPrintable(QStringLiteral("ended before %1").arg(step)));
-        if (step.startsWith(QLatin1String("close:"))) {
-            window(step.mid(6))->close();
-            settle();
-            continue;
-        }
-        const auto parts = step.split(QLatin1Char('/'));
-        QWidget* target = control(parts[0], parts[1]);
-        QVERIFY2(target && target->isVisible(), qPrintable(step));
-        click(target, parts.size() > 2 ? QPoint(parts[2].toInt(), parts[3].toInt()) : QPoint(-1, -1));
-    }
-    settle();
-    QCOMPARE(system.ended(), ended);
-    if (ended)
-        QCOMPARE(system.endCount(), 1);
-}
-
 // ---- fault notices
 
-void FormsTest::faultNotice_data()
+void ControlsTest::faultNotice_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -940,7 +612,7 @@ void FormsTest::faultNotice_data()
     QTest::newRow("zero by zero") << "0" << "0" << "cmdD" << "Calc/C:InvalidOperation" << "Недопустимая операция";
 }
 
-void FormsTest::faultNotice()
+void ControlsTest::faultNotice()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
@@ -974,5 +646,5 @@ void FormsTest::faultNotice()
     QVERIFY(isVisible(calc));
 }
 
-QTEST_MAIN(FormsTest)
-#include "tst_forms.moc"
+QTEST_MAIN(ControlsTest)
+#include "tst_controls.moc"

@@ -1,32 +1,28 @@
-#include "shell/startup.h"
+#include "app/startup.h"
+
+#include "app/warm_ups.h"
 
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
-#include "shell/fault_notice.h"
-#include "shell/font_config_warm_up.h"
 #include "shell/form.h"
 #include "shell/navigation.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
-#include "tools/area_windows.h"
-#include "tools/calculator_window.h"
-#include "tools/pythagoras_window.h"
-#include "tools/quadratic_window.h"
+#include "calculations/area_windows.h"
+#include "calculations/calculator_window.h"
+#include "calculations/pythagoras_window.h"
+#include "calculations/quadratic_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSet>
-#include <QTimer>
 #include <QTranslator>
 
 #include <clocale>
@@ -43,7 +39,9 @@ static void initialiseResources()
     Q_INIT_RESOURCE(schoolmath);
 }
 
-namespace shell {
+namespace app {
+
+using namespace shell;
 
 namespace {
 
@@ -86,57 +84,6 @@ void installQtTranslation()
         delete translator;
 }
 
-// Once the start prompt's first frame is painted, readies what the first
-// builds of later windows would otherwise pay for: the list of Qt's
-// image-format plugins and the plugin of each format the descriptions use
-// (the main page's PNG icon, the Pythagorean window's JPEG picture). Nothing
-// is decoded and no window is built.
-class AfterFirstFrame : public QObject {
-public:
-    explicit AfterFirstFrame(QWidget& prompt) : QObject(&prompt) { prompt.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Runs once this paint is done and flushed to the screen.
-            QTimer::singleShot(0, this, [this] {
-                readyImageReaders();
-                readyApplicationFont();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    static void readyImageReaders()
-    {
-        QSet<QString> pictures;
-        for (const QString& name : Registry::instance().names()) {
-            const WindowDescription& description = Registry::instance().description(name);
-            if (!description.icon.isEmpty())
-                pictures.insert(description.icon);
-            for (const auto& control : description.controls)
-                if (!control.picture.isEmpty())
-                    pictures.insert(control.picture);
-        }
-        for (const QString& picture : std::as_const(pictures))
-            QImageReader(picture).canRead();
-    }
-
-    // Every text box is made in the application's font before it gets its
-    // own, and Qt loads a font, with fontconfig's list of fallback faces,
-    // the first time it lays text out in it. The windows' own fonts are left
-    // to their first builds: loading them all would add 2.5 MB to the peak
-    // memory for under a millisecond of any one build.
-    static void readyApplicationFont()
-    {
-        QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Яz1"));
-    }
-};
-
 // Builds the window and binds its rows of the navigation table, before the
 // registry raises its Load event.
 template <class Window, class... Extra>
@@ -171,13 +118,13 @@ void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const 
     registry.define({
                         plain("yfxfkj", registry),                          // the start prompt
                         plain("Ukfdyfz", registry),                         // the main page
-                        window<tools::PythagorasWindow>(registry),          // frm1
-                        window<tools::QuadraticWindow>(registry),           // Ur
-                        window<tools::CalculatorWindow>(registry),          // Calc
+                        window<calculations::PythagorasWindow>(registry),          // frm1
+                        window<calculations::QuadraticWindow>(registry),           // Ur
+                        window<calculations::CalculatorWindow>(registry),          // Calc
                         plain("Form2", registry),                           // the figure chooser
-                        window<tools::TriangleWindow>(registry),            // Form1
-                        window<tools::RectangleWindow>(registry),           // Form3
-                        window<tools::TrapezoidWindow>(registry),           // Form4
+                        window<calculations::TriangleWindow>(registry),            // Form1
+                        window<calculations::RectangleWindow>(registry),           // Form3
+                        window<calculations::TrapezoidWindow>(registry),           // Form4
                         plain("Tipboard", registry),                        // the help hub
                         plain("Help11", registry),                          // the quadratic equation help
                         plain("Games", registry),                           // the farewell
@@ -196,13 +143,12 @@ bool prepare(std::function<QTime()> timeOfDay)
     QApplication::setWindowIcon(QIcon(QPixmap(hand_xpm)));
     substituteFonts();
     installAccessibility();
-    installFaultNoticeAccessibility();
     installQtTranslation();
 
     Registry& registry = Registry::instance();
     registry.setNumberLocale(numberLocaleFrom(QLocale::system()));
     try {
-        compose(registry, timeOfDay ? timeOfDay : &QTime::currentTime);
+        compose(registry, timeOfDay ? std::move(timeOfDay) : &QTime::currentTime);
     } catch (const DescriptionError& error) {
         const QString message = QStringLiteral("Описание окна %1 не читается: %2").arg(error.file, error.fault);
         std::fprintf(stderr, "schoolmath: %s\n", qPrintable(message));
@@ -214,14 +160,19 @@ bool prepare(std::function<QTime()> timeOfDay)
 
 bool start()
 {
+    return start({});
+}
+
+bool start(std::function<QTime()> timeOfDay)
+{
     // Read on another thread meanwhile; ready once start() returns, before
     // the event loop paints the prompt.
     const FontConfigWarmUp fontConfig;
-    if (!prepare())
+    if (!prepare(std::move(timeOfDay)))
         return false;
     Registry::instance().show(QStringLiteral("yfxfkj"));
-    new AfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
+    readyAfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
     return true;
 }
 
-}  // namespace shell
+}  // namespace app

@@ -1,8 +1,12 @@
+// What start-up readies ahead of need, so that the start prompt's first
+// frame and the first builds of later windows wait less.
 #pragma once
 
 #include <thread>
 
-namespace shell {
+class QWidget;
+
+namespace app {
 
 // Has fontconfig read the desktop's font configuration on a thread of its
 // own while the set-up runs and the start prompt is built and shown (which
@@ -25,4 +29,11 @@ private:
     std::thread thread_;
 };
 
-}  // namespace shell
+// Once `prompt`'s first frame is painted, readies what the first builds of
+// later windows would otherwise pay for: the list of Qt's image-format
+// plugins and the plugin of each format the descriptions use (the main
+// page's PNG icon, the Pythagorean window's JPEG picture), and the
+// application's font. Nothing is decoded and no window is built.
+void readyAfterFirstFrame(QWidget& prompt);
+
+}  // namespace app

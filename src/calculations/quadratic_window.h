@@ -2,7 +2,7 @@
 
 #include "shell/form.h"
 
-namespace tools {
+namespace calculations {
 
 // The quadratic equation window: the discriminant on a click in D, a root
 // on a double click in either result box.
@@ -42,4 +42,4 @@ private:
     shell::TextBox* Reshh;
 };
 
-}  // namespace tools
+}  // namespace calculations

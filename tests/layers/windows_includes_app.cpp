@@ -1,0 +1,4 @@
+// Compiled with what the windows see: the application's header must not be
+// found (the build of this file is expected to fail on that include).
+#include "calculations/quadratic_window.h"
+#include "app/startup.h"
