@@ -93,8 +93,16 @@ echo "== the build with the sanitizers on X11: through AT-SPI, and under two win
 # Only the third-party leaks named there are suppressed; the whole stack is
 # unwound so that the named frame is seen.
 lsan_options="suppressions=$PWD/tests/desktop/lsan.supp:fast_unwind_on_malloc=0"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
-    tests/desktop/atspi.sh build-sanitize/schoolmath
+# Status 75: only LeakSanitizer's tracer crashed at the program's exit, so
+# its check was not made; once more, and that run decides.
+for run in 1 2; do
+    status=0
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
+        tests/desktop/atspi.sh build-sanitize/schoolmath || status=$?
+    [ "$status" = 75 ] && [ "$run" = 1 ] || break
+    echo "== LeakSanitizer's tracer crashed at exit; running the check once more"
+done
+[ "$status" = 0 ] || exit "$status"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS=print_stacktrace=1 \
     scripts/check-window-managers.sh --program build-sanitize/schoolmath build-sanitize/window-managers icewm openbox
 # ---- end desktop: the build with the sanitizers on X11

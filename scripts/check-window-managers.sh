@@ -141,8 +141,29 @@ stop_display() {
     if grep -qE 'ERROR: (Leak|Address)Sanitizer|runtime error:' "$work/program.log"; then
         record sanitizers "the program's run reported: DIFFERS"
         cat "$work/program.log"
+    elif tests/support/sanitizer-run.sh --tracer-crash-only "$work/program.log"; then
+        tracer_crashed=yes
     fi
     rm -rf "$work"
+}
+
+# session FUNCTION: one run of the program, from start_display to
+# stop_display. Where only LeakSanitizer's tracer crashed at the program's
+# exit, the check at exit was not made: what the run recorded is dropped
+# and it runs once more, and that run decides.
+session() {
+    local kept=${#results[@]} run
+    for run in 1 2; do
+        tracer_crashed=
+        "$1"
+        [ -n "$tracer_crashed" ] || return 0
+        if [ "$run" = 1 ]; then
+            results=("${results[@]:0:kept}")
+            echo "  LeakSanitizer's tracer crashed at the program's exit; running this session once more"
+        else
+            record sanitizers "LeakSanitizer's tracer crashed at the program's exit again, no check made: DIFFERS"
+        fi
+    done
 }
 
 expect_end() {  # expect_end WHAT
@@ -216,11 +237,7 @@ check_calculator() {
     fi
 }
 
-check_manager() {
-    local version
-    version="$(dpkg-query -W -f='${Version}' "$manager" 2>/dev/null)"
-    results+=("$manager|version|$version")
-
+walk_session() {
     start_display
     echo "== $manager $version on $DISPLAY"
     check yfxfkj && press yfxfkj Command1                          # Ok
@@ -240,13 +257,22 @@ check_manager() {
     close_with_keys Xfcbrb
     expect_end "the clock closed"                                 # the prompt and main page stay hidden
     stop_display
+}
 
+exit_session() {
     start_display
     press yfxfkj Command1 && press Ukfdyfz Command6                # Ok, Exit
     check Games
     xdotool mousemove --window "$(shown Games)" 10 10 click 1     # the back label
     expect_end "Exit, then a click on the farewell window"
     stop_display
+}
+
+check_manager() {
+    version="$(dpkg-query -W -f='${Version}' "$manager" 2>/dev/null)"
+    results+=("$manager|version|$version")
+    session walk_session
+    session exit_session
 }
 
 for manager in "${managers[@]}"; do

@@ -4,7 +4,9 @@
 # alone (read_windows.py); then stops it for some seconds and reads the
 # clock again (clock_after_stop.py), and closes its windows
 # (end_program.py): it must end by itself with status 0 and, in a build
-# with the sanitizers, nothing reported.
+# with the sanitizers, nothing reported. Where only LeakSanitizer's tracer
+# crashed at that exit (nothing reported, no check made), it ends with
+# status 75.
 #   tests/desktop/atspi.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -34,6 +36,12 @@ for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; 
 kill -0 "$program_pid" 2>/dev/null && failed "nothing is visible, yet the program runs on"
 status=0
 wait "$program_pid" || status=$?
+if [ "$status" != 0 ] && "$here/../support/sanitizer-run.sh" --tracer-crash-only "$work/program.log"; then
+    # Its check at exit was not made: ./test.sh runs this check once more.
+    echo "LeakSanitizer's tracer crashed at the program's exit" >&2
+    cat "$work/program.log" >&2
+    exit 75
+fi
 [ "$status" = 0 ] || failed "the program ended with status $status"
 ! grep -qE 'ERROR: (Leak|Address)Sanitizer|runtime error:' "$work/program.log" || failed "the sanitizers reported"
 echo "the program ended by itself, status 0"
