@@ -1,4 +1,4 @@
-// Number text conversion and checked arithmetic of the numeric core.
+// Number text conversion and checked arithmetic of the numeric layer.
 #include "numeric/number_text.h"
 #include "numeric/arithmetic.h"
 

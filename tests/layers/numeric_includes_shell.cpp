@@ -1,4 +1,4 @@
-// Compiled with what the numeric core sees: no header of the forms layer is
+// Compiled with what the numeric layer sees: no header of the shell is
 // found (the build of this file is expected to fail on that include).
 #include "numeric/number_text.h"
 #include "shell/form.h"

@@ -1,4 +1,4 @@
-// Compiled with what the forms layer sees: a window's header must not be
+// Compiled with what the shell sees: a window's header must not be
 // found (the build of this file is expected to fail on that include).
 #include "shell/form.h"
 #include "calculations/quadratic_window.h"

@@ -1,0 +1,3 @@
+// Compiled with what the shell sees: its own headers are found.
+#include "shell/form.h"
+#include "numeric/number_text.h"
