@@ -6,7 +6,7 @@
 // screen reader by the box's name and its text.
 #include "system_fixture.h"
 
-#include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "shell/form.h"
 
 #include <QAccessible>

@@ -1,5 +1,6 @@
 #include "shell/accessibility.h"
 
+#include "shell/announcer.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
 #include "shell/form.h"
@@ -49,19 +50,6 @@ QList<QWidget*> readingOrder(const QWidget& window)
         rowStart = rowEnd;
     }
     return ordered;
-}
-
-Announcer::Announcer(QWidget& window) : QObject(&window), window_(window)
-{
-    setObjectName(QStringLiteral("announcer"));
-}
-
-void Announcer::announce(const QString& text)
-{
-    text_ = text;
-    // A reader hears a notification when it is shown; nothing is drawn.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 }
 
 namespace {
@@ -167,14 +155,6 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 }
 
 }  // namespace
-
-namespace {
-void tellNothing(QAccessibleEvent*) {}
-}  // namespace
-
-QuietToScreenReaders::QuietToScreenReaders() : previous_(QAccessible::installUpdateHandler(&tellNothing)) {}
-
-QuietToScreenReaders::~QuietToScreenReaders() { QAccessible::installUpdateHandler(previous_); }
 
 void installAccessibility()
 {

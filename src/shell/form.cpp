@@ -1,5 +1,6 @@
 #include "shell/form.h"
 
+#include "shell/announcer.h"
 #include "shell/appearance.h"
 #include "shell/fault_notice.h"
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "numeric/number_text.h"
-#include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/description.h"
 #include "shell/fault_words.h"
@@ -15,6 +14,7 @@
 
 namespace shell {
 
+class Announcer;
 class FaultNotice;
 
 class Form : public QWidget {

@@ -1,6 +1,6 @@
 #include "shell/registry.h"
 
-#include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "shell/form.h"
 #include "shell/window_system.h"
 
