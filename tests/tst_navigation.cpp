@@ -4,7 +4,7 @@
 // its stored window holds, doing what the row says when clicked.
 #include "system_fixture.h"
 
-#include "shell/navigation.h"
+#include "app/navigation_table.h"
 
 #include <QJsonArray>
 
@@ -154,7 +154,7 @@ namespace {
 // window is on screen.
 QHash<QString, QList<int>> routes()
 {
-    const auto& table = shell::navigationTable();
+    const auto& table = app::navigationTable();
     QHash<QString, QList<int>> route{{QStringLiteral("yfxfkj"), {}}};
     QStringList reached{QStringLiteral("yfxfkj")};
     for (int next = 0; next < reached.size(); ++next)
@@ -196,7 +196,7 @@ void clickRow(const shell::NavigationRow& row)
 void NavigationTest::everyRow_data()
 {
     QTest::addColumn<int>("index");
-    const auto& table = shell::navigationTable();
+    const auto& table = app::navigationTable();
     QCOMPARE(int(table.size()), 25);
     for (int i = 0; i < int(table.size()); ++i)
         QTest::addRow("%d %s/%s", i + 1, table[size_t(i)].window, table[size_t(i)].handler) << i;
@@ -208,7 +208,7 @@ void NavigationTest::everyRow_data()
 void NavigationTest::everyRow()
 {
     QFETCH(int, index);
-    const shell::NavigationRow& row = shell::navigationTable()[size_t(index)];
+    const shell::NavigationRow& row = app::navigationTable()[size_t(index)];
     const QString handler = QLatin1String(row.handler);
     QCOMPARE(handler, QLatin1String(row.control) + QStringLiteral("_Click"));
 
@@ -229,7 +229,7 @@ void NavigationTest::everyRow()
     System system;
     system.start();
     for (int step : route[QLatin1String(row.window)])
-        clickRow(shell::navigationTable()[size_t(step)]);
+        clickRow(app::navigationTable()[size_t(step)]);
     QVERIFY(isVisible(QLatin1String(row.window)));
     clickRow(row);
 

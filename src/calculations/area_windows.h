@@ -8,7 +8,6 @@ namespace calculations {
 class TriangleWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Form1";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},
@@ -30,7 +29,6 @@ private:
 class RectangleWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Form3";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},
@@ -51,7 +49,6 @@ private:
 class TrapezoidWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Form4";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},

@@ -9,7 +9,6 @@ namespace calculations {
 class CalculatorWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Calc";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},

@@ -16,7 +16,6 @@ namespace clockface {
 class ClockWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Xfcbrb";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"Label1", shell::ControlKind::Label},
         {"Label2", shell::ControlKind::Label},

@@ -104,7 +104,7 @@ public:
 };
 
 // A label is read by its caption without the blanks that place it; a named
-// label (the clock's "09" named "Часы") by its name and its caption, as
+// label (a "09" named "Часы") by its name and its caption, as
 // the caption stands when the screen reader asks.
 class LabelAccessible : public QAccessibleWidget {
 public:

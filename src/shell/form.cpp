@@ -182,11 +182,11 @@ void Form::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-// A result written into a box (not the clock's labels, which change every
-// second) is said with the box's name: the pupil may be elsewhere, and a
-// disabled box cannot be reached to be read. Even in the box that holds the
-// focus a reader may take the new text for the echo of the key just typed
-// (the rectangle computes as the pupil types), so it is said there too.
+// A result written into a box (not a label, which may change every second)
+// is said with the box's name: the pupil may be elsewhere, and a disabled
+// box cannot be reached to be read. Even in the box that holds the focus a
+// reader may take the new text for the echo of the key just typed (a
+// handler on Change computes as the pupil types), so it is said there too.
 void Form::announceResult(QWidget& control)
 {
     auto* box = qobject_cast<TextBox*>(&control);
