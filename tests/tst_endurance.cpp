@@ -20,8 +20,6 @@ using namespace testing;
 
 namespace {
 
-const QString clockName = QStringLiteral("Xfcbrb");
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -54,8 +52,8 @@ qint64 residentKiB()
 // "HH:mm:ss" as the clock's three labels show it.
 QString display()
 {
-    return text(clockName, QStringLiteral("Label3")) + QLatin1Char(':') + text(clockName, QStringLiteral("Label2"))
-         + QLatin1Char(':') + text(clockName, QStringLiteral("Label1"));
+    return text(names::clock, QStringLiteral("Label3")) + QLatin1Char(':') + text(names::clock, QStringLiteral("Label2"))
+         + QLatin1Char(':') + text(names::clock, QStringLiteral("Label1"));
 }
 
 }  // namespace
@@ -127,10 +125,10 @@ void EnduranceTest::clockOverTwoDays()
     int ticksSent = 0;
     System system;
     system.setTimeOfDay([&] { return start.addSecs(std::max(0, ticksSent - 1) % 86'400); });
-    system.registry().show(clockName);
+    system.registry().show(names::clock);
     QCOMPARE(display(), start.toString(QStringLiteral("HH:mm:ss")));
 
-    QTimer* timer = window(clockName)->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QTimer* timer = window(names::clock)->findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer && timer->isActive());
     int timeouts = 0;
     connect(timer, &QTimer::timeout, this, [&timeouts] { ++timeouts; });

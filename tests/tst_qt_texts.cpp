@@ -18,8 +18,8 @@ private slots:
 void QtTextsTest::textBoxContextMenuIsRussian()
 {
     System system;
-    system.registry().show(QStringLiteral("Ur"));
-    auto* box = control<QLineEdit>(QStringLiteral("Ur"), QStringLiteral("A"));
+    system.registry().show(names::quadratic);
+    auto* box = control<QLineEdit>(names::quadratic, QStringLiteral("A"));
     QVERIFY(box);
     std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
 

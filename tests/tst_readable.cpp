@@ -207,21 +207,27 @@ void ReadableTest::resultsFromTheFirstCharacter_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("calculator: -1 / 7") << "Calc" << QStringList{"A=-1", "B=7", "C=прежний текст"} << "click:cmdD"
+    QTest::newRow("calculator: -1 / 7") << names::calculator << QStringList{"A=-1", "B=7", "C=прежний текст"}
+        << "click:cmdD"
                                          << "C" << "-0.142857142857143";
     QTest::newRow("quadratic 3, 1, -1: first root")
-        << "Ur" << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Resh" << "Resh" << "-0.767591879243998";
+        << names::quadratic << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Resh" << "Resh"
+        << "-0.767591879243998";
     QTest::newRow("quadratic 3, 1, -1: second root")
-        << "Ur" << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Reshh" << "Reshh" << "0.434258545910665";
-    QTest::newRow("quadratic: a long discriminant") << "Ur" << QStringList{"A=-12345", "B=3", "C=12345"}
+        << names::quadratic << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Reshh" << "Reshh"
+        << "0.434258545910665";
+    QTest::newRow("quadratic: a long discriminant") << names::quadratic << QStringList{"A=-12345", "B=3", "C=12345"}
                                                     << "click:D" << "D" << "609596109";
-    QTest::newRow("Pythagoras: 1000² + 1², a disabled box") << "frm1" << QStringList{"A=1000", "B=1"} << "click:Go"
+    QTest::newRow("Pythagoras: 1000² + 1², a disabled box") << names::pythagoras << QStringList{"A=1000", "B=1"}
+        << "click:Go"
                                                             << "C" << "1000001";
     QTest::newRow("Pythagoras: -(1² - 1000²), a disabled box")
-        << "frm1" << QStringList{"C1=1", "B1=1000"} << "click:Go1" << "A1" << "-999999";
-    QTest::newRow("triangle") << "Form1" << QStringList{"A=-12345678", "B=3"} << "double:C" << "C" << "-18518517";
-    QTest::newRow("rectangle") << "Form3" << QStringList{"A=123456789", "B=-3"} << "key:C" << "C" << "-370370367";
-    QTest::newRow("trapezoid") << "Form4" << QStringList{"A=-123456789", "B=1", "C=3"} << "double:CC" << "CC"
+        << names::pythagoras << QStringList{"C1=1", "B1=1000"} << "click:Go1" << "A1" << "-999999";
+    QTest::newRow("triangle") << names::triangle << QStringList{"A=-12345678", "B=3"} << "double:C" << "C"
+        << "-18518517";
+    QTest::newRow("rectangle") << names::rectangle << QStringList{"A=123456789", "B=-3"} << "key:C" << "C"
+        << "-370370367";
+    QTest::newRow("trapezoid") << names::trapezoid << QStringList{"A=-123456789", "B=1", "C=3"} << "double:CC" << "CC"
                                << "-185185182";
 }
 
@@ -350,11 +356,11 @@ void ReadableTest::disabledResultsAsDrawn()
     QFETCH(QString, result);
     SchemeScope colours(scheme);
     System system;
-    system.registry().show("frm1");
+    system.registry().show(names::pythagoras);
     settle();
-    typeAll("frm1", inputs);
-    clickButton("frm1", button);
-    auto* shown = control<QLineEdit>("frm1", box);
+    typeAll(names::pythagoras, inputs);
+    clickButton(names::pythagoras, button);
+    auto* shown = control<QLineEdit>(names::pythagoras, box);
     QVERIFY(shown && !shown->isEnabled());
     QCOMPARE(shown->text(), result);
 
@@ -399,9 +405,9 @@ void ReadableTest::cappedByTheLayout()
             scheme.setColor(group, role, QColor(schemeText));
     QApplication::setPalette(scheme);
     System system;
-    system.registry().show("Form3");
+    system.registry().show(names::rectangle);
     settle();
-    QWidget* heading = control("Form3", "Label4");
+    QWidget* heading = control(names::rectangle, "Label4");
     QVERIFY(heading);
     const QImage shown = heading->grab().toImage();
     const QRect area = innerArea(heading) & shown.rect();
@@ -424,10 +430,10 @@ void ReadableTest::noticeReads()
     QFETCH(QString, scheme);
     SchemeScope colours(scheme);
     System system;
-    system.registry().show("Calc");
+    system.registry().show(names::calculator);
     settle();
-    clickButton("Calc", "cmdM");
-    QLabel* notice = shownNotice("Calc");
+    clickButton(names::calculator, "cmdM");
+    QLabel* notice = shownNotice(names::calculator);
     QVERIFY(notice);
     const QColor back = notice->palette().color(QPalette::Window);
     const QColor ink = notice->palette().color(QPalette::WindowText);

@@ -3,6 +3,7 @@
 // the window as the window system sends it.
 #pragma once
 
+#include "app/window_names.h"
 #include "drive.h"
 #include "numeric/number_text.h"
 #include "shell/controls.h"
@@ -17,6 +18,16 @@
 #include <QWidget>
 
 namespace testing {
+
+// The windows' registry names, as the program spells them.
+namespace names = app::names;
+
+// The text with each word that names a window in window_names.h
+// ("calculator", "mainPage") put as the registry spells it: a table of
+// cases can say "mainPage/Command3" or "calculator/C:Overflow" and
+// take the names from the program.
+QString named(const QString& text);
+QStringList namedAll(const QStringList& texts);
 
 inline const numeric::NumberLocale englishNumbers{".", ","};
 inline const numeric::NumberLocale russianNumbers{",", "\xC2\xA0"};
@@ -82,12 +93,21 @@ struct ControlsOf {
     QWidget* operator()(const QString& name) const { return control(window, name); }
 };
 
+// The program's windows, in the registry's order; they may be asked for
+// before any System exists (in a table of cases).
+QStringList programWindows();
+
 // A window's stored description as the JSON file holds it, read apart from
-// the program's own loader; empty when there is none.
+// the program's own loader; empty when there is none. It may be asked for
+// before any System exists (in a table of cases).
 QJsonObject storedDescription(const QString& windowName);
+// One control of it, empty when it has none of that name.
+QJsonObject storedControl(const QString& windowName, const QString& controlName);
 // A control's stored text (a label's caption), "<not stored>" when the
 // stored description has no control of that name.
 QString storedText(const QString& windowName, const QString& controlName);
+// "name=stored text" for each of the window's controls named.
+QStringList storedTexts(const QString& windowName, const QStringList& controlNames);
 // The pixel rectangle of a stored window or control (twips / 15).
 QRect pixels(const QJsonObject& item);
 

@@ -19,6 +19,7 @@
 #include "shell/number_locale.h"
 #include "shell/registry.h"
 #include "app/startup.h"
+#include "app/window_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,31 +73,31 @@ void type(const QString& window, const char* name, const QString& text)
 // The worked example of each tool window, entered as a user would.
 void enterExample(const QString& window)
 {
-    if (window == QLatin1String("Ur")) {
+    if (window == QLatin1String(app::names::quadratic)) {
         type(window, "A", QStringLiteral("1"));
         type(window, "B", QStringLiteral("-3"));
         type(window, "C", QStringLiteral("2"));
         click(window, "D");
         doubleClick(window, "Resh");
         doubleClick(window, "Reshh");
-    } else if (window == QLatin1String("Calc")) {
+    } else if (window == QLatin1String(app::names::calculator)) {
         type(window, "A", QStringLiteral("7"));
         type(window, "B", QStringLiteral("2"));
         click(window, "cmdP");
-    } else if (window == QLatin1String("Form1")) {
+    } else if (window == QLatin1String(app::names::triangle)) {
         type(window, "A", QStringLiteral("6"));
         type(window, "B", QStringLiteral("4"));
         doubleClick(window, "C");
-    } else if (window == QLatin1String("Form3")) {
+    } else if (window == QLatin1String(app::names::rectangle)) {
         type(window, "A", QStringLiteral("3"));
         type(window, "B", QStringLiteral("5"));
         type(window, "C", QStringLiteral("="));  // any edit of C computes the area into it
-    } else if (window == QLatin1String("Form4")) {
+    } else if (window == QLatin1String(app::names::trapezoid)) {
         type(window, "A", QStringLiteral("3"));
         type(window, "B", QStringLiteral("5"));
         type(window, "C", QStringLiteral("4"));
         doubleClick(window, "CC");
-    } else if (window == QLatin1String("frm1")) {
+    } else if (window == QLatin1String(app::names::pythagoras)) {
         type(window, "A", QStringLiteral("3"));
         type(window, "B", QStringLiteral("4"));
         click(window, "Go");
@@ -231,10 +232,10 @@ void activate(const QString& window)
 bool saveDesktops(const QDir& directory, bool scenes)
 {
     bool ok = true;
-    registry().show(QStringLiteral("yfxfkj"));
+    registry().show(QString(app::names::startPrompt));
     settle();
-    click(QStringLiteral("yfxfkj"), "Command1");
-    activate(QStringLiteral("Ukfdyfz"));
+    click(QString(app::names::startPrompt), "Command1");
+    activate(QString(app::names::mainPage));
     if (!scenes) {
         ok &= save(desktop(), directory, QStringLiteral("desktop_main"));
     } else {
@@ -246,17 +247,17 @@ bool saveDesktops(const QDir& directory, bool scenes)
             const char* back;
             QString picture;
         } tools[] = {
-            {"Command2", QStringLiteral("Ur"), "Forrm2", QStringLiteral("scene_quadratic")},
-            {"Command3", QStringLiteral("Calc"), "Forrm2", QStringLiteral("scene_calculator")},
-            {"Command1", QStringLiteral("frm1"), "Command1", QStringLiteral("scene_pythagoras")},
+            {"Command2", QString(app::names::quadratic), "Forrm2", QStringLiteral("scene_quadratic")},
+            {"Command3", QString(app::names::calculator), "Forrm2", QStringLiteral("scene_calculator")},
+            {"Command1", QString(app::names::pythagoras), "Command1", QStringLiteral("scene_pythagoras")},
         };
         for (const auto& tool : tools) {
-            click(QStringLiteral("Ukfdyfz"), tool.button);
+            click(QString(app::names::mainPage), tool.button);
             activate(tool.window);
             enterExample(tool.window);
             ok &= save(scene(), directory, tool.picture);
             click(tool.window, tool.back);
-            activate(QStringLiteral("Ukfdyfz"));
+            activate(QString(app::names::mainPage));
         }
     }
     registry().unloadAll();
@@ -313,7 +314,7 @@ int main(int argc, char* argv[])
         settle();
         enterExample(name);
         ok &= save(withTitleBar(*window, window->grab()), directory, name);
-        if (withMenu && name == QLatin1String("Ur"))
+        if (withMenu && name == QLatin1String(app::names::quadratic))
             ok &= save(contextMenuOf(*static_cast<QLineEdit*>(controlOf(name, "A"))), directory,
                        QStringLiteral("context_menu"));
         registry().hide(name);
