@@ -7,6 +7,7 @@
 
 #include "shell/form.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimerEvent>
@@ -79,7 +80,8 @@ void EnduranceTest::reloadEveryWindow()
 
     System system(russianNumbers);
     const QStringList names = system.registry().names();
-    QCOMPARE(names.size(), 13);
+    // Every window whose description is stored.
+    QCOMPARE(names.size(), QDir(QStringLiteral(":/windows")).entryList({QStringLiteral("*.json")}, QDir::Files).size());
 
     qint64 afterFirst = 0;
     for (int round = 0; round < rounds; ++round) {

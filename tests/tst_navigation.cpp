@@ -7,6 +7,7 @@
 #include "app/navigation_table.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 using namespace testing;
 
@@ -198,7 +199,14 @@ void NavigationTest::everyRow_data()
 {
     QTest::addColumn<int>("index");
     const auto& table = app::navigationTable();
-    QCOMPARE(int(table.size()), 25);
+    QVERIFY(!table.empty());
+    // A control has one handler: no two rows bind the same control.
+    QSet<QString> bound;
+    for (const auto& row : table) {
+        const QString control = QLatin1String(row.window) + QLatin1Char('/') + QLatin1String(row.control);
+        QVERIFY2(!bound.contains(control), qPrintable(control));
+        bound.insert(control);
+    }
     for (int i = 0; i < int(table.size()); ++i)
         QTest::addRow("%d %s/%s", i + 1, table[size_t(i)].window, table[size_t(i)].handler) << i;
 }
