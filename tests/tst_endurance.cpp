@@ -22,15 +22,15 @@ using namespace testing;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+constexpr bool addressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+constexpr bool addressSanitizer = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool addressSanitizer = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool addressSanitizer = false;
 #endif
 
 // Resident memory of this process in KiB (on Windows its working set).
@@ -101,7 +101,7 @@ void EnduranceTest::reloadEveryWindow()
     const qint64 atEnd = residentKiB();
     qInfo("%d rounds of %lld windows: resident %lld KiB after the first, %lld KiB at the end (%+.2f%%)", rounds,
           qlonglong(names.size()), afterFirst, atEnd, 100.0 * double(atEnd - afterFirst) / double(afterFirst));
-    if (kAddressSanitizer)
+    if (addressSanitizer)
         QSKIP("resident memory is compared in the build without AddressSanitizer; LeakSanitizer checks this one");
     QVERIFY(afterFirst > 0);
     QVERIFY2(atEnd <= afterFirst + afterFirst * 3 / 100,

@@ -307,18 +307,18 @@ void ReadableTest::everyTextReads()
         const QColor back = backOf(shown, area);
         const QColor ink = inkOf(shown, area, back);
         const double ratio = shell::contrastRatio(ink, back);
-        if (ratio < shell::kReadableContrast)
+        if (ratio < shell::readableContrast)
             unreadable << widget->objectName() + QStringLiteral(": ") + ratioText(ratio, ink, back);
         if (!widget->isEnabled()) {
             // The grey as drawn: the anti-aliased strokes of small digits
             // never quite reach the colour they are drawn in.
-            if (ratio < shell::kResultContrast)
+            if (ratio < shell::resultContrast)
                 unreadable << widget->objectName() + QStringLiteral(" disabled, as drawn: ") + ratioText(ratio, ink, back);
             const QPalette& palette = widget->palette();
             const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
             const QColor base = palette.color(QPalette::Disabled, QPalette::Base);
             const double chosen = shell::contrastRatio(grey, base);
-            if (chosen < shell::kResultContrast || base != back)
+            if (chosen < shell::resultContrast || base != back)
                 unreadable << widget->objectName() + QStringLiteral(" disabled: ") + ratioText(chosen, grey, base);
             if (grey == palette.color(QPalette::Active, QPalette::Text))
                 unreadable << widget->objectName() + QStringLiteral(" does not look disabled");
@@ -370,7 +370,7 @@ void ReadableTest::disabledResultsAsDrawn()
     const QColor ink = inkOf(drawn, area, back);
     const double ratio = shell::contrastRatio(ink, back);
     qInfo("%s \"%s\" drawn: %s", qPrintable(box), qPrintable(result), qPrintable(ratioText(ratio, ink, back)));
-    QVERIFY2(ratio >= shell::kResultContrast, qPrintable(ratioText(ratio, ink, back)));
+    QVERIFY2(ratio >= shell::resultContrast, qPrintable(ratioText(ratio, ink, back)));
     // Greyed: the digits drawn stand apart from the enabled text's colour
     // (a scheme whose own text is dim leaves little room: qt6ct's "waves"
     // draws #949495 against #b0b0b0, 1.4:1).
@@ -415,7 +415,7 @@ void ReadableTest::cappedByTheLayout()
     const QColor ink = inkOf(shown, area, back);
     QCOMPARE(back.name(), QStringLiteral("#008080"));
     QCOMPARE(ink.name(), drawnAs);
-    QVERIFY2(shell::contrastRatio(ink, back) >= shell::kReadableContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
+    QVERIFY2(shell::contrastRatio(ink, back) >= shell::readableContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
 }
 
 void ReadableTest::noticeReads_data()
@@ -437,13 +437,13 @@ void ReadableTest::noticeReads()
     QVERIFY(notice);
     const QColor back = notice->palette().color(QPalette::Window);
     const QColor ink = notice->palette().color(QPalette::WindowText);
-    QVERIFY2(shell::contrastRatio(ink, back) >= shell::kResultContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
+    QVERIFY2(shell::contrastRatio(ink, back) >= shell::resultContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
     const QImage shown = notice->grab().toImage();
     const QRect area = notice->contentsRect();
     const QColor drawnBack = backOf(shown, area);
     const QColor drawnInk = inkOf(shown, area, drawnBack);
     QCOMPARE(drawnBack, back);
-    QVERIFY2(shell::contrastRatio(drawnInk, drawnBack) >= shell::kResultContrast,
+    QVERIFY2(shell::contrastRatio(drawnInk, drawnBack) >= shell::resultContrast,
              qPrintable(ratioText(shell::contrastRatio(drawnInk, drawnBack), drawnInk, drawnBack)));
 }
 

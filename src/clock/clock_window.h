@@ -30,7 +30,7 @@ private:
     void Form_Load();
     void Timer1_Timer();
     void PadClockLabels();
-    void KeepToTimeOfDay();
+    void keepToTimeOfDay();
 
     shell::Label* Label1;  // seconds
     shell::Label* Label2;  // minutes

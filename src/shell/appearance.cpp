@@ -100,7 +100,7 @@ QColor readableOn(const QColor& back, const QColor& text, double minimum)
 QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum)
 {
     const QColor target = readableOn(back, text, minimum);
-    minimum *= kDrawnMargin;
+    minimum *= drawnMargin;
     if (contrastRatio(back, disabled) >= minimum)
         return disabled;
     constexpr int steps = 256;

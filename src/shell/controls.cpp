@@ -120,14 +120,14 @@ void TextBox::applyColors()
     const QColor back = resolveColor(backColor_, scheme);
     QColor text = scheme.color(QPalette::Active, QPalette::Text);
     if (!backColor_.isSystem())
-        text = readableOn(back, text, kReadableContrast);
+        text = readableOn(back, text, readableContrast);
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, back);
     for (auto group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Text, text);
     palette.setColor(QPalette::Disabled, QPalette::Text,
-                     readableGrey(back, scheme.color(QPalette::Disabled, QPalette::Text), text, kResultContrast));
+                     readableGrey(back, scheme.color(QPalette::Disabled, QPalette::Text), text, resultContrast));
     setPalette(palette);
 }
 
@@ -208,7 +208,7 @@ void Label::applyColors()
         return;
     const QPalette scheme = QApplication::palette();
     const QColor text = readableOn(resolveColor(backColor_, scheme),
-                                   scheme.color(QPalette::Active, QPalette::ButtonText), kReadableContrast);
+                                   scheme.color(QPalette::Active, QPalette::ButtonText), readableContrast);
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::ButtonText, text);

@@ -17,10 +17,10 @@ namespace shell {
 
 namespace {
 
-constexpr int kPadding = 6;        // between the balloon's edge and its text
-constexpr int kArrow = 8;          // how far the arrow reaches out towards the box
-constexpr int kMaxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
-constexpr int kGap = 1;            // between the arrow's tip and the box
+constexpr int balloonPadding = 6;        // between the balloon's edge and its text
+constexpr int arrowLength = 8;          // how far the arrow reaches out towards the box
+constexpr int maxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
+constexpr int arrowGap = 1;            // between the arrow's tip and the box
 
 QRect onScreen(const QWidget& widget)
 {
@@ -74,7 +74,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     // The scheme's tooltip colours, unless its text would be hard to read.
     const QPalette scheme = QApplication::palette();
     const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
-    const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
+    const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), resultContrast);
 
     // The same fault again where the notice stands (a keystroke that leaves
     // the box as wrong as it was): the notice stays as it is, and only its
@@ -89,7 +89,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         return;
 
     if (text != this->text() || textSize_.isEmpty())
-        textSize_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text).size()
+        textSize_ = fontMetrics().boundingRect(QRect(0, 0, maxTextWidth, 10000), Qt::TextWordWrap, text).size()
                   + QSize(1, 0);
     const Placement placement = place(boxArea, inUseArea, textSize_);
     placedBeside_ = boxArea;
@@ -113,12 +113,12 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     setText(text);
 
     placement_ = placement;
-    const int arrowSide = kPadding + kArrow;
+    const int arrowSide = balloonPadding + arrowLength;
     switch (placement_.side) {
-    case Side::Right: setContentsMargins(arrowSide, kPadding, kPadding, kPadding); break;
-    case Side::Left: setContentsMargins(kPadding, kPadding, arrowSide, kPadding); break;
-    case Side::Below: setContentsMargins(kPadding, arrowSide, kPadding, kPadding); break;
-    case Side::Above: setContentsMargins(kPadding, kPadding, kPadding, arrowSide); break;
+    case Side::Right: setContentsMargins(arrowSide, balloonPadding, balloonPadding, balloonPadding); break;
+    case Side::Left: setContentsMargins(balloonPadding, balloonPadding, arrowSide, balloonPadding); break;
+    case Side::Below: setContentsMargins(balloonPadding, arrowSide, balloonPadding, balloonPadding); break;
+    case Side::Above: setContentsMargins(balloonPadding, balloonPadding, balloonPadding, arrowSide); break;
     }
     setGeometry(placement_.geometry);
 
@@ -185,25 +185,25 @@ FaultNotice::Placement FaultNotice::place(const QRect& box, const QRect& inUse, 
 // pointing at the box's middle.
 FaultNotice::Placement FaultNotice::beside(Side side, const QRect& box, QSize textSize, const QRect& screen)
 {
-    const QSize across(textSize.width() + 2 * kPadding + kArrow, textSize.height() + 2 * kPadding);
-    const QSize upright(textSize.width() + 2 * kPadding, textSize.height() + 2 * kPadding + kArrow);
+    const QSize across(textSize.width() + 2 * balloonPadding + arrowLength, textSize.height() + 2 * balloonPadding);
+    const QSize upright(textSize.width() + 2 * balloonPadding, textSize.height() + 2 * balloonPadding + arrowLength);
     const int reach = 12;  // the arrow stands this far along the balloon's side when it can
     Placement placement{side, {}, 0};
     switch (side) {
     case Side::Right:
     case Side::Left: {
-        const int x = side == Side::Right ? box.right() + 1 + kGap : box.left() - kGap - across.width();
+        const int x = side == Side::Right ? box.right() + 1 + arrowGap : box.left() - arrowGap - across.width();
         placement.geometry = keptOn(screen, QRect(QPoint(x, box.center().y() - reach), across));
         placement.arrowAt = box.center().y() - placement.geometry.top();
-        placement.arrowAt = qBound(kArrow, placement.arrowAt, across.height() - 1 - kArrow);
+        placement.arrowAt = qBound(arrowLength, placement.arrowAt, across.height() - 1 - arrowLength);
         break;
     }
     case Side::Below:
     case Side::Above: {
-        const int y = side == Side::Below ? box.bottom() + 1 + kGap : box.top() - kGap - upright.height();
+        const int y = side == Side::Below ? box.bottom() + 1 + arrowGap : box.top() - arrowGap - upright.height();
         placement.geometry = keptOn(screen, QRect(QPoint(box.center().x() - reach - 4, y), upright));
         placement.arrowAt = box.center().x() - placement.geometry.left();
-        placement.arrowAt = qBound(kArrow, placement.arrowAt, upright.width() - 1 - kArrow);
+        placement.arrowAt = qBound(arrowLength, placement.arrowAt, upright.width() - 1 - arrowLength);
         break;
     }
     }
@@ -218,13 +218,13 @@ std::pair<QRect, QRect> FaultNotice::covered(const Placement& placement)
     const int at = placement.arrowAt;
     switch (placement.side) {
     case Side::Right:
-        return {all.adjusted(kArrow, 0, 0, 0), QRect(all.left(), all.top() + at - kArrow, kArrow, 2 * kArrow)};
+        return {all.adjusted(arrowLength, 0, 0, 0), QRect(all.left(), all.top() + at - arrowLength, arrowLength, 2 * arrowLength)};
     case Side::Left:
-        return {all.adjusted(0, 0, -kArrow, 0), QRect(all.right() - kArrow + 1, all.top() + at - kArrow, kArrow, 2 * kArrow)};
+        return {all.adjusted(0, 0, -arrowLength, 0), QRect(all.right() - arrowLength + 1, all.top() + at - arrowLength, arrowLength, 2 * arrowLength)};
     case Side::Below:
-        return {all.adjusted(0, kArrow, 0, 0), QRect(all.left() + at - kArrow, all.top(), 2 * kArrow, kArrow)};
+        return {all.adjusted(0, arrowLength, 0, 0), QRect(all.left() + at - arrowLength, all.top(), 2 * arrowLength, arrowLength)};
     case Side::Above:
-        return {all.adjusted(0, 0, 0, -kArrow), QRect(all.left() + at - kArrow, all.bottom() - kArrow + 1, 2 * kArrow, kArrow)};
+        return {all.adjusted(0, 0, 0, -arrowLength), QRect(all.left() + at - arrowLength, all.bottom() - arrowLength + 1, 2 * arrowLength, arrowLength)};
     }
     return {all, QRect()};
 }
@@ -261,10 +261,10 @@ qint64 FaultNotice::controlsCovered(const QRect& area) const
 QRect FaultNotice::balloonRect() const
 {
     switch (placement_.side) {
-    case Side::Right: return rect().adjusted(kArrow, 0, 0, 0);
-    case Side::Left: return rect().adjusted(0, 0, -kArrow, 0);
-    case Side::Below: return rect().adjusted(0, kArrow, 0, 0);
-    case Side::Above: return rect().adjusted(0, 0, 0, -kArrow);
+    case Side::Right: return rect().adjusted(arrowLength, 0, 0, 0);
+    case Side::Left: return rect().adjusted(0, 0, -arrowLength, 0);
+    case Side::Below: return rect().adjusted(0, arrowLength, 0, 0);
+    case Side::Above: return rect().adjusted(0, 0, 0, -arrowLength);
     }
     return rect();
 }
@@ -276,13 +276,13 @@ QPolygon FaultNotice::arrow() const
     const QRect balloon = balloonRect().adjusted(0, 0, -1, -1);
     switch (placement_.side) {
     case Side::Right:
-        return QPolygon({{balloon.left(), at - kArrow}, {0, at}, {balloon.left(), at + kArrow}});
+        return QPolygon({{balloon.left(), at - arrowLength}, {0, at}, {balloon.left(), at + arrowLength}});
     case Side::Left:
-        return QPolygon({{balloon.right(), at - kArrow}, {width() - 1, at}, {balloon.right(), at + kArrow}});
+        return QPolygon({{balloon.right(), at - arrowLength}, {width() - 1, at}, {balloon.right(), at + arrowLength}});
     case Side::Below:
-        return QPolygon({{at - kArrow, balloon.top()}, {at, 0}, {at + kArrow, balloon.top()}});
+        return QPolygon({{at - arrowLength, balloon.top()}, {at, 0}, {at + arrowLength, balloon.top()}});
     case Side::Above:
-        return QPolygon({{at - kArrow, balloon.bottom()}, {at, height() - 1}, {at + kArrow, balloon.bottom()}});
+        return QPolygon({{at - arrowLength, balloon.bottom()}, {at, height() - 1}, {at + arrowLength, balloon.bottom()}});
     }
     return {};
 }
