@@ -553,6 +553,9 @@ void DescriptionsTest::brokenDescription_data()
         << bytes(withControl(withControl(valid, 0, "tabIndex", 1), 1, "tabIndex", 2)) << QStringList{"tab"};
     QTest::newRow("unknown kind") << bytes(withControl(valid, 2, "kind", "checkbox"))
                                   << QStringList{"Caption1", "checkbox"};
+    QTest::newRow("font with a character set that is no number")
+        << bytes(withControl(valid, 1, "font", QJsonObject{{"face", "Verdana"}, {"size", 8.25}, {"charset", "cyrillic"}}))
+        << QStringList{"Button1", "charset"};
     QTest::newRow("font without size")
         << bytes(withControl(valid, 1, "font", QJsonObject{{"face", "Verdana"}})) << QStringList{"Button1", "size"};
     QTest::newRow("enabled not true or false") << bytes(withControl(valid, 0, "enabled", "no"))

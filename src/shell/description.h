@@ -24,7 +24,6 @@ struct FontDescription {
     bool italic = false;
     bool underline = false;
     bool strikethrough = false;
-    int charset = 0;
 };
 
 enum class ControlKind { Button, TextBox, Label, Timer, Image };
@@ -35,8 +34,7 @@ struct ControlDescription {
     int left = 0, top = 0, width = 0, height = 0;  // twips
     QString text;                                  // caption or text
     FontDescription font;                          // already resolved to the window's when not stored
-    bool hasBackColor = false;
-    ColorWord backColor;
+    ColorWord backColor;                           // text boxes and labels
     int tabIndex = -1;                             // buttons and text boxes
     bool enabled = true;                           // text boxes and timers
     bool centred = false;                          // labels
