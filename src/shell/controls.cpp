@@ -2,7 +2,6 @@
 
 #include "shell/appearance.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,17 +72,12 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
 // ---- text box
 
 // The stored text goes in once the box has its own font, so that it is laid
-// out once; but with a screen reader listening it goes in as the box is
-// made. A text written into a box is told to the reader as inserted, and
-// Orca takes a box of a window that is about to open, once told of a text
-// inserted into it, for the focus: it then says neither the window nor its
-// texts when it opens.
+// out once.
 TextBox::TextBox(const ControlDescription& description, QWidget* parent)
-    : QLineEdit(QAccessible::isActive() ? description.text : QString(), parent), backColor_(description.backColor)
+    : QLineEdit(parent), backColor_(description.backColor)
 {
     placeControl(*this, description);
-    if (text() != description.text)
-        setText(description.text);
+    setText(description.text);
     setCursorPosition(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setEnabled(description.enabled);
