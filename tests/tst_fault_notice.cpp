@@ -66,7 +66,7 @@ private slots:
     void shownAfterTheGesture();
     void dismissed_data();
     void dismissed();
-    void staysFifteenSeconds();
+    void staysItsLifetime();
     void secondFaultReplaces();
     void typingOnWhileStillWrong();
     void neverTakesTheFocus();
@@ -391,19 +391,29 @@ void FaultNoticeTest::dismissed()
     QVERIFY2(notice.isNull() || !notice->isVisible(), "the notice stayed");
 }
 
-void FaultNoticeTest::staysFifteenSeconds()
+// The program's notices stay fifteen seconds when the pupil does nothing;
+// given a lifetime of its own by the window's owner, a notice stays that
+// long and then goes by itself.
+void FaultNoticeTest::staysItsLifetime()
 {
+    using std::chrono::milliseconds;
     System system;
+    QCOMPARE(system.registry().noticeOptions().lifetime, milliseconds(15000));
     system.registry().show(names::calculator);
     settle();
+    const milliseconds lifetime(1500);
+    shell::NoticeOptions options = system.registry().noticeOptions();
+    options.lifetime = lifetime;
+    system.registry().setNoticeOptions(options);  // the window is loaded already
+
     QVERIFY(!calcFault("x", "1", "cmdM").isEmpty());
     QElapsedTimer clock;
     clock.start();
     QLabel* notice = shownNotice(names::calculator);
-    QTest::qWait(2000);
+    QTest::qWait(int(lifetime.count() / 2));
     QVERIFY(notice->isVisible());
-    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, shell::FaultNotice::lifetimeMs + 2000));
-    QVERIFY2(clock.elapsed() >= shell::FaultNotice::lifetimeMs - 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, int(lifetime.count()) + 2000));
+    QVERIFY2(clock.elapsed() >= lifetime.count() - 100, qPrintable(QString::number(clock.elapsed())));
 }
 
 // One notice per window: a second fault moves it to its own box.

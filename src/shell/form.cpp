@@ -124,9 +124,16 @@ void Form::writeNumber(Label& label, double value) const
 void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, const StepExplanation& explanation)
 {
     if (!notice_)
-        notice_ = new FaultNotice(*this);
+        notice_ = new FaultNotice(*this, noticeOptions_);
     notice_->showAt(control, focusWidget(), faultNoticeText(fault, explanation, locale_));
     emit faultShown(&control, fault.kind());
+}
+
+void Form::setNoticeOptions(const NoticeOptions& options)
+{
+    noticeOptions_ = options;
+    if (notice_)
+        notice_->setOptions(options);
 }
 
 void Form::dismissNotice()

@@ -7,6 +7,7 @@
 #include "numeric/number_text.h"
 #include "shell/controls.h"
 #include "shell/description.h"
+#include "shell/fault_notice.h"
 #include "shell/fault_words.h"
 
 #include <QTimer>
@@ -15,7 +16,6 @@
 namespace shell {
 
 class Announcer;
-class FaultNotice;
 
 class Form : public QWidget {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
     Form(const WindowDescription& description, const numeric::NumberLocale& locale);
 
     QString name() const { return name_; }
+    // How the window's fault notice behaves: its owner says.
+    void setNoticeOptions(const NoticeOptions& options);
     // A screen reader presents the window as a dialog rather than a frame.
     bool readAsDialog() const { return readAsDialog_; }
 
@@ -128,6 +130,7 @@ private:
     QString name_;
     bool readAsDialog_ = false;
     const numeric::NumberLocale& locale_;
+    NoticeOptions noticeOptions_;
     FaultNotice* notice_ = nullptr;  // made at the window's first fault
     QWidget* escapeClicks_ = nullptr;  // the label or button that Escape clicks
     int calculating_ = 0;              // handlers' runs under way, one inside another

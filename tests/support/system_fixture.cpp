@@ -75,6 +75,13 @@ System::System(const numeric::NumberLocale& locale)
     settle();
     savedLocale_ = registry.numberLocale();
     registry.setNumberLocale(locale);
+    savedNoticeOptions_ = registry.noticeOptions();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        registry.setWindowStacking(false);
+        shell::NoticeOptions unshaped = registry.noticeOptions();
+        unshaped.shaped = false;
+        registry.setNoticeOptions(unshaped);
+    }
     registry.setEndOfSystem([this] { ++endCount_; });
     faultConnection_ = QObject::connect(&registry, &shell::Registry::faultShown,
         [this](const QString& window, const QString& control, numeric::FaultKind kind) {
@@ -92,6 +99,7 @@ System::~System()
     registry.setEndOfSystem(nullptr);
     timeSource() = nullptr;
     registry.setNumberLocale(savedLocale_);
+    registry.setNoticeOptions(savedNoticeOptions_);
 }
 
 void System::start()

@@ -44,8 +44,10 @@ using drive::settle;
 
 // One run of the system: prepared as at start-up, every window unloaded,
 // the end of the system recorded instead of quitting, tooltips and fault
-// notices shown at once. The destructor unloads everything and restores the
-// number locale.
+// notices shown at once; under Qt's offscreen platform, which neither
+// stacks windows nor shapes them, the registry told so. The destructor
+// unloads everything and restores the number locale and the notices'
+// options.
 class System {
 public:
     explicit System(const numeric::NumberLocale& locale = englishNumbers);
@@ -69,6 +71,7 @@ public:
 
 private:
     numeric::NumberLocale savedLocale_;
+    shell::NoticeOptions savedNoticeOptions_;
     int endCount_ = 0;
     QStringList faults_;
     QMetaObject::Connection faultConnection_;

@@ -301,6 +301,9 @@ int main(int argc, char* argv[])
         return 1;
     registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
     registry().setEndOfSystem([] {});
+    // The offscreen platform does not stack windows (and says so at every raise).
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        registry().setWindowStacking(false);
 
     if (scenesOnly)
         return saveDesktops(directory, true) ? 0 : 1;
