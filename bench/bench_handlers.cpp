@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computing handlers from the input event to the written text, under a real
 // X server, per call in microseconds:
 //   D_Click    the quadratic window's discriminant: a mouse click (press and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building windows from their stored descriptions, under a real X server.
 //
 //   bench_windows [--samples N] [--cycles M]

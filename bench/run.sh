@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds schoolmath, the floor (bench/baseline) and the benchmark programs in
 # Release into build-bench/, runs them on one Xvfb, and prints every figure
 # as min / median / max over repeated runs: schoolmath's, the floor's, their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for numeric::TextToNumber: every input is read in the three
 // locales the program is used in. What must hold for any text:
 //  - no crash, no sanitizer finding, no exception but NumericFault;

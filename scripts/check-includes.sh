@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the includes of src/ on two levels:
 #  - between folders: each include runs from a layer to itself or to a layer
 #    below it (numeric, shell, then calculations and clock, then app, then

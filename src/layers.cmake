@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the layers' CMake files share: included by src/CMakeLists.txt and by
 # the fuzz project (fuzz/), which builds the numeric layer's own target.
 

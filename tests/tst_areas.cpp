@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure area windows: the triangle Form1 and the trapezoid Form4
 // compute on a double click in their result box, the rectangle Form3 on
 // every change of its result box, which runs its handler once more inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator window Calc: its five computing buttons, the order in which
 // each converts A and B, "Очистить", the buttons that do nothing, and the
 // minimised calculator that keeps its texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window: what its load reads from the time of day, how each tick
 // carries through seconds, minutes and hours, how it holds to the time of
 // day when the ticks and the time part, and how its timer lives with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms layer's controls driven through the real widgets: the rules of
 // Change, clicks and double clicks, stacking, focus and tab order, timers and
 // fault notices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored window descriptions and the windows built from them: the
 // thirteen windows by the names the layouts give them and their texts
 // letter for letter as the layouts quote them (the one place that spells

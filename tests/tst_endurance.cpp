@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long use: every window loaded and unloaded over and over leaves memory
 // where it was after the first round, and the clock counted through two
 // days of ticks shows the time it started from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault notice as the pupil meets it: on screen after the whole gesture
 // that raised it (click, double click, a key), beside the box it is about,
 // still there after the pointer moves, gone at the next action; read out as

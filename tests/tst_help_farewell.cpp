@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows that compute nothing: the help hub and its quadratic equation
 // help, and the farewell window with its click map, caption and text box.
 #include "system_fixture.h"

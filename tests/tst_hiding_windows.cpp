@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows that hide on «На главную» (the Pythagorean theorem, the
 // quadratic equation and the three area windows; the calculator minimises
 // and has its own test): opened from the main page each shows its stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program by keyboard alone: Return in a box does what its click or
 // double click does, and each such box says so to a screen reader; Escape
 // hides the farewell window; a window without a control (the clock, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random use: seeded sequences of whatever a user can do with what is on
 // the screen (clicks and double clicks on controls and anywhere in windows,
 // typing and pasting any text, Tab, Enter, Space and editing keys, the close

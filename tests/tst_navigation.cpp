@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every move between windows: each row of the navigation table from a
 // realistic starting point, and the windows loaded, visible, hidden and
 // minimised afterwards; and each row of the table itself, bound to a control

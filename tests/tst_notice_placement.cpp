@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a fault notice stands, as geometry alone: a balloon of 220 × 42
 // pixels beside a box (or 212 × 50 above and below it, the arrow
 // included), on a 1280 × 1024 screen unless a case says otherwise; the

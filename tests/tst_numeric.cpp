@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number text conversion and checked arithmetic of the numeric layer.
 #include "numeric/number_text.h"
 #include "numeric/arithmetic.h"

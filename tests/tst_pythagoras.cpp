@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Pythagorean theorem window frm1: the upper "Считать." writes A² + B²
 // into C, the lower one C1² − B1² into A1; the result boxes are disabled.
 #include "system_fixture.h"

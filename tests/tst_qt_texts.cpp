@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts that a user meets are Russian, from Debian's Qt
 // translations: the text boxes' context menu.
 #include "system_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic equation window Ur: the discriminant on a click in D, the
 // roots on a double click in Resh and Reshh, the order in which the handlers
 // convert their boxes, and what the window shows across visits.

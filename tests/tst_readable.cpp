@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pupil can read: a box shows what was written into it from its
 // first character (the sign and the first digit), enabled or disabled; and
 // every text stands out from its background under the default colours and

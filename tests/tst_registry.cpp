@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window registry driven through the real widgets: each window's
 // lifecycle (Show, Hide, Unload, a reload) and the end of the system.
 #include "system_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as main() does it (app::start()): the start prompt alone is on
 // screen with "Ok" holding the focus, and what start-up readies once the
 // prompt's first frame is shown builds or loads no other window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/navigation_table.h"
 
 #include "app/window_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's moves between windows: every handler whose actions only
 // show, hide, minimise or unload windows, as one table of rows.
 #pragma once

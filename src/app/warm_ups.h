@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What start-up readies ahead of need, so that the start prompt's first
 // frame and the first builds of later windows wait less.
 #pragma once

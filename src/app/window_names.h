@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows by their registry names: each one's stored
 // description is resources/windows/NAME.json, and its top-level widget is
 // named so. Code and tests take the names from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in a window: the window as a frame (or a
 // dialog) named by its caption, its controls in reading order, and labels
 // read by their captions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the shell tells a screen reader itself, beside what Qt tells it of
 // the widgets: a text as it happens, and silence while a window is built.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a stored font and colour word become Qt's, for windows and controls
 // alike. System colours follow the application palette at the moment they
 // are drawn, so a dark or high-contrast desktop scheme carries through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's stored description: the layout data read from resources, in
 // the units of the layouts (twips, colour words, point sizes).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a handler's numeric fault is shown: the program's own notice, a
 // tooltip-like balloon beside the box concerned that stays until the pupil
 // acts again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A loaded window: a top-level widget built from its stored description,
 // whose objectName is its registry name and whose children are its controls.
 // Computing windows derive from it and bind their handlers in their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moves between windows as a table: rows that bind a control's Click
 // to a list of window operations (Show, Hide, Minimise, Unload). The
 // program gives the table; the shell checks it, binds it and performs it.

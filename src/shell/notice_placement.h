@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a fault notice stands: a balloon with an arrow, beside the box it is
 // about, on the screen, away from the pointer, the box and the control in
 // use, over as little of the window's other controls as can be. Plain

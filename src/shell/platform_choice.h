@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of Qt's platforms the program runs on, chosen before the
 // QApplication exists.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry of the program's windows, the one piece of shared state: each
 // window by name, its description, whether it is loaded, and the window
 // operations Show, Hide, Minimise, Set caption and Unload.

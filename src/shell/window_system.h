@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the forms rules need of the window system beyond Qt's own calls.
 #pragma once
 

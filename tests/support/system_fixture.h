@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tests share: the system started afresh for each test,
 // windows and controls found by objectName, and mouse input sent through
 // the window as the window system sends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every window of the program to NAME.png, each tool window with a
 // worked example typed and computed through its own controls, so that the
 // pictures show what a user sees. Run under the offscreen platform; with
