@@ -117,6 +117,8 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         painter.drawRect(balloonRect(placement_).adjusted(0, 0, -1, -1));
         painter.end();
         setMask(shape);
+    } else {
+        clearMask();
     }
 
     qApp->installEventFilter(this);
