@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds schoolmath and every test (installing what is missing) and runs:
 #  1. the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #     (build-sanitize/), LeakSanitizer on;

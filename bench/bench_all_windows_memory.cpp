@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak resident memory of the program after every window has been opened
 // once. Starts as main() does (app::start() shows the start prompt), then
 // shows the other twelve windows, lets them all paint for a second, and

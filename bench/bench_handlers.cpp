@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computing handlers from the input event to the written text, under a real
 // X server, per call in microseconds:
 //   D_Click    the quadratic window's discriminant: a mouse click (press and
@@ -21,6 +22,7 @@
 #include "shell/form.h"
 #include "shell/registry.h"
 #include "app/startup.h"
+#include "app/window_names.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -67,9 +69,9 @@ int main(int argc, char* argv[])
     registry.setNumberLocale({",", "\xC2\xA0"});  // Russian: decimal comma, no-break space
 
     {
-        registry.show(QStringLiteral("Ur"));
+        registry.show(QString(app::names::quadratic));
         settle();
-        shell::Form& ur = registry.reference(QStringLiteral("Ur"));
+        shell::Form& ur = registry.reference(QString(app::names::quadratic));
         auto* a = ur.textBox("A");
         auto* b = ur.textBox("B");
         auto* c = ur.textBox("C");
@@ -97,9 +99,9 @@ int main(int argc, char* argv[])
         bench::print("handler", "Ur.D_Click", bench::summarise(times), "us");
     }
     {
-        registry.show(QStringLiteral("Form3"));
+        registry.show(QString(app::names::rectangle));
         settle();
-        shell::Form& rectangle = registry.reference(QStringLiteral("Form3"));
+        shell::Form& rectangle = registry.reference(QString(app::names::rectangle));
         auto* a = rectangle.textBox("A");
         auto* b = rectangle.textBox("B");
         auto* c = rectangle.textBox("C");
@@ -126,7 +128,7 @@ int main(int argc, char* argv[])
         bench::print("handler", "Form3.C_Change", bench::summarise(times), "us");
     }
     {
-        shell::Form& rectangle = registry.reference(QStringLiteral("Form3"));
+        shell::Form& rectangle = registry.reference(QString(app::names::rectangle));
         auto* a = rectangle.textBox("A");
         auto* b = rectangle.textBox("B");
         auto* c = rectangle.textBox("C");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // numeric::TextToNumber and NumberToText per call, against the raw
 // std::from_chars and std::to_chars on the same inputs (a few thousand
 // varied numbers: whole, fractional, large and tiny, negative).

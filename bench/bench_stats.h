@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing helpers shared by the benchmark programs: a monotonic clock in
 // microseconds and min / median / max of a set of samples, printed as one
 // line "figure name min median max unit" that bench/run.sh reads.

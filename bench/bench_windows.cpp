@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building windows from their stored descriptions, under a real X server.
 //
 //   bench_windows [--samples N] [--cycles M]
@@ -30,6 +31,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -41,16 +43,26 @@ using bench::nowMicroseconds;
 
 namespace {
 
-const QStringList kWindowNames = {
-    QStringLiteral("yfxfkj"), QStringLiteral("Ukfdyfz"), QStringLiteral("frm1"), QStringLiteral("Ur"),
-    QStringLiteral("Calc"), QStringLiteral("Form2"), QStringLiteral("Form1"), QStringLiteral("Form3"),
-    QStringLiteral("Form4"), QStringLiteral("Tipboard"), QStringLiteral("Help11"), QStringLiteral("Games"),
-    QStringLiteral("Xfcbrb")};
+// The program's windows, in the registry's order (the start prompt first).
+QStringList windowNames()
+{
+    return shell::Registry::instance().names();
+}
+
+// The windows whose descriptions are stored, known before the registry is.
+QStringList storedWindowNames()
+{
+    QStringList names;
+    for (const QString& file : QDir(QStringLiteral(":/windows")).entryList({QStringLiteral("*.json")}, QDir::Files))
+        names << file.chopped(5);
+    return names;
+}
 
 double readAllDescriptions()
 {
+    const QStringList names = storedWindowNames();
     const double start = nowMicroseconds();
-    for (const QString& name : kWindowNames)
+    for (const QString& name : names)
         shell::loadDescription(name);
     return (nowMicroseconds() - start) / 1000.0;
 }
@@ -87,9 +99,9 @@ int firstBuildsAfterStart()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     shell::Registry& registry = shell::Registry::instance();
     registry.setEndOfSystem([] {});
-    registry.unload(QStringLiteral("yfxfkj"));
+    registry.unload(windowNames().first());
     settle();
-    for (const QString& name : kWindowNames.mid(1))
+    for (const QString& name : windowNames().mid(1))
         bench::print("build-after-start", name.toStdString(), showUnloaded(registry, name).build, "ms");
     return 0;
 }
@@ -121,10 +133,10 @@ int main(int argc, char* argv[])
     shell::Registry& registry = shell::Registry::instance();
     registry.setEndOfSystem([] {});  // nothing visible between builds is no reason to quit
 
-    for (const QString& name : kWindowNames)
+    for (const QString& name : windowNames())
         bench::print("build-cold", name.toStdString(), showUnloaded(registry, name).build, "ms");
 
-    for (const QString& name : kWindowNames) {
+    for (const QString& name : windowNames()) {
         if (samples == 0)
             break;
         std::vector<double> builds, shows;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the X server sees it, measured from outside the program.
 //
 //   first_frame [--title TITLE] [--settle-ms N] [--timeout-ms N] -- program [args...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up probe bench/run.sh uses, shared by the program's measured
 // build (probed_main.cpp) and the bare Qt window it is compared with, so
 // that both are timed alike.

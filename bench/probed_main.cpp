@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as bench/run.sh measures it: src/main.cpp's main() with the
 // first-paint probe (first_paint_report.h), which on
 // SCHOOLMATH_EXIT_AFTER_FIRST_PAINT reports the first paint and leaves.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds schoolmath, the floor (bench/baseline) and the benchmark programs in
 # Release into build-bench/, runs them on one Xvfb, and prints every figure
 # as min / median / max over repeated runs: schoolmath's, the floor's, their
@@ -294,12 +295,16 @@ outside_table
 header "window builds, ms: Show on the unloaded window until its Load ran"
 floor_build=$(figure "$results/windows.txt" floor-build Baseline)
 floor_show=$(figure "$results/windows.txt" floor-show Baseline)
-for name in yfxfkj Ukfdyfz frm1 Ur Calc Form2 Form1 Form3 Form4 Tipboard Help11 Games Xfcbrb; do
+# The windows in the registry's order, as the benchmark named them; the
+# start prompt is the first.
+window_names=$(awk '$1 == "build" { print $2 }' "$results/windows.txt")
+prompt=$(head -n 1 <<<"$window_names")
+for name in $window_names; do
     cold=$(awk -v n="$name" '$1 == "build-cold" && $2 == n { print $3 }' "$results/windows-cold.txt" | stats)
     warm=$(figure "$results/windows.txt" build "$name")
     after=$(figure "$results/windows.txt" build-after-cycles "$name")
     # The prompt is only ever built first; the others are met after start-up.
-    if [ "$name" = yfxfkj ]; then
+    if [ "$name" = "$prompt" ]; then
         row "$name first build in process" "$(fmt <<<"$cold")" "" "" "<= 2 ms" "$(holds "$(median <<<"$cold")" "<=" 2)"
     else
         row "$name first build, prepare() only" "$(fmt <<<"$cold")" "" "" "" ""

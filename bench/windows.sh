@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the Windows build under Wine, measured from outside as
 # bench/run.sh does on Linux: first_frame (an X client) starts the program
 # and times its window's first frame with content, against the bare Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for numeric::TextToNumber: every input is read in the three
 // locales the program is used in. What must hold for any text:
 //  - no crash, no sanitizer finding, no exception but NumericFault;
@@ -28,7 +29,7 @@ struct NamedLocale {
     numeric::NumberLocale locale;
 };
 
-const NamedLocale kLocales[] = {
+const NamedLocale locales[] = {
     {"en", {".", ","}},
     {"ru", {",", "\xC2\xA0"}},
     {"de", {",", "."}},
@@ -156,7 +157,7 @@ void checkOne(const NamedLocale& named, std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const NamedLocale& named : kLocales)
+    for (const NamedLocale& named : locales)
         checkOne(named, text);
     return 0;
 }

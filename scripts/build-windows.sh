@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds schoolmath for 64-bit Windows on this Debian machine and lays out
 # what is handed to schools:
 #   build-windows/schoolmath-VERSION/         the program and all it needs, ready to run

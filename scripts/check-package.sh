@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a clean copy of the tracked files (the
 # working tree's version of each, into build-deb/, so build/ is left alone)
 # and checks it as a distribution, a software centre and a packager would:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program under several X11 window managers, each on its own Xvfb,
 # and checks from outside (xdotool, xprop, xwininfo, real clicks and keys)
 # what the window layer relies on:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing from those named, with
 # apt-get (through sudo when not root). Used by run.sh and test.sh.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every window to docs/screenshots/NAME.png (or into the folder
 # given), each tool window with a worked example, under the offscreen
 # platform at one pixel per layout pixel; then desktop_main.png, the windows

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Listens to the program as a blind pupil would: the walk of
 # tests/desktop/orca.sh (Orca headless under Xvfb with IceWM, its speech on
 # ALSA's null device, the program driven by keyboard alone with xdotool,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages the program needs to build and run, and those its
 # tests need besides. Sourced by run.sh and test.sh.
 build_packages=(g++ cmake make pkg-config qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n

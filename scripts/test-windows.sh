@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Windows build that scripts/build-windows.sh made, under Wine:
 #   1. the hardening of the program's binary (its PE header, the stack
 #      protector linked in);

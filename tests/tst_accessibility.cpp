@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in each window: the window as a frame or a
 // dialog named by its caption, its controls in reading order whatever their
 // stacking, a name for every box, button names that begin with the visible
@@ -54,8 +55,6 @@ QStringList readOrder(QWidget* window)
     return names;
 }
 
-const QString inert = QStringLiteral("Кнопка ничего не делает");
-
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -93,7 +92,7 @@ void AccessibilityTest::windowRoleAndName()
     shell::Form* form = system.registry().loaded(window);
     QAccessibleInterface* accessible = accessibleOf(form);
     QVERIFY(accessible);
-    const bool dialog = QStringList{"yfxfkj", "Help11", "Games"}.contains(window);
+    const bool dialog = QStringList{names::startPrompt, names::quadraticHelp, names::farewell}.contains(window);
     QCOMPARE(accessible->role(), dialog ? QAccessible::Dialog : QAccessible::Window);
     QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
     QCOMPARE(accessible->text(QAccessible::Description),
@@ -108,20 +107,22 @@ void AccessibilityTest::readingOrder_data()
     QTest::addColumn<QStringList>("order");
     // As the eye reads each window: rows from the top, each from the left.
     QTest::newRow("start prompt: question, Ok, Cancel, thanks")
-        << "yfxfkj" << QStringList{"Label1", "Command1", "Command2", "Label2"};
+        << names::startPrompt << QStringList{"Label1", "Command1", "Command2", "Label2"};
     QTest::newRow("main page: first button first, Exit last")
-        << "Ukfdyfz" << QStringList{"Command1", "Command2", "Command3", "Command4", "Help", "Command5", "Command6"};
-    QTest::newRow("clock: hours, minutes, seconds") << "Xfcbrb" << QStringList{"Label3", "Label2", "Label1"};
+        << names::mainPage
+        << QStringList{"Command1", "Command2", "Command3", "Command4", "Help", "Command5", "Command6"};
+    QTest::newRow("clock: hours, minutes, seconds") << names::clock << QStringList{"Label3", "Label2", "Label1"};
     QTest::newRow("quadratic: the letters over their boxes, then down")
-        << "Ur" << QStringList{"Label5", "Label2", "Label3", "Label4", "A", "B", "C", "Label1", "D", "Resh", "Reshh",
+        << names::quadratic
+        << QStringList{"Label5", "Label2", "Label3", "Label4", "A", "B", "C", "Label1", "D", "Resh", "Reshh",
                                "Forrm2", "Label6", "R1", "Text1"};
     QTest::newRow("Pythagoras: the picture behind, then C² = A² + B² as written")
-        << "frm1" << QStringList{"Image1", "Label1", "C", "Label2", "A", "Label3", "B", "Go", "Label4", "A1",
+        << names::pythagoras << QStringList{"Image1", "Label1", "C", "Label2", "A", "Label3", "B", "Go", "Label4", "A1",
                                  "Label5", "C1", "Label6", "B1", "Go1", "Command1"};
     QTest::newRow("help hub: its two helps, then На главную")
-        << "Tipboard" << QStringList{"Help1", "Command2", "Command1"};
+        << names::helpHub << QStringList{"Help1", "Command2", "Command1"};
     QTest::newRow("farewell: the blank back label, the wish, the line below")
-        << "Games" << QStringList{"Label2", "Text1", "Label1"};
+        << names::farewell << QStringList{"Label2", "Text1", "Label1"};
 }
 
 void AccessibilityTest::readingOrder()
@@ -145,12 +146,12 @@ void AccessibilityTest::readingOrder()
 void AccessibilityTest::orderIsNotStacking()
 {
     System system;
-    shell::Form& form = system.registry().reference(QStringLiteral("yfxfkj"));
+    shell::Form& form = system.registry().reference(names::startPrompt);
     const QObjectList stacking = form.children();
     const QStringList order = readOrder(&form);
     QCOMPARE(form.children(), stacking);
-    control(QStringLiteral("yfxfkj"), QStringLiteral("Label2"))->raise();
-    control(QStringLiteral("yfxfkj"), QStringLiteral("Command2"))->lower();
+    control(names::startPrompt, QStringLiteral("Label2"))->raise();
+    control(names::startPrompt, QStringLiteral("Command2"))->lower();
     QCOMPARE(readOrder(&form), order);
 }
 
@@ -159,7 +160,11 @@ void AccessibilityTest::orderIsNotStacking()
 void AccessibilityTest::inertButtonsSaySo()
 {
     System system;
-    const QStringList inertButtons{"Calc/cby", "Calc/rjc", "Calc/nu", "Tipboard/Command2"};
+    const QStringList inertButtons = namedAll({"calculator/cby", "calculator/rjc", "calculator/nu", "helpHub/Command2"});
+    // What the stored descriptions say of a button without a handler.
+    const QString inert
+        = storedControl(names::calculator, QStringLiteral("cby")).value(QLatin1String("accessibleDescription")).toString();
+    QVERIFY(!inert.isEmpty());
     for (const QString& window : system.registry().names()) {
         shell::Form& form = system.registry().reference(window);
         for (QWidget* widget : form.findChildren<QWidget*>()) {
@@ -170,7 +175,7 @@ void AccessibilityTest::inertButtonsSaySo()
         }
     }
     // And pressing one changes nothing on the screen.
-    shell::Form& calculator = system.registry().reference(QStringLiteral("Calc"));
+    shell::Form& calculator = system.registry().reference(names::calculator);
     const QString result = calculator.textBox("C")->text();
     QAccessibleInterface* sine = accessibleOf(calculator.button("cby"));
     sine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -213,9 +218,9 @@ void AccessibilityTest::clockReadsNameAndValue_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("atLoad");
     QTest::addColumn<QString>("afterTick");
-    QTest::newRow("hours") << "Label3" << "Часы: 23" << "Часы: 23";
-    QTest::newRow("minutes") << "Label2" << "Минуты: 05" << "Минуты: 06";
-    QTest::newRow("seconds") << "Label1" << "Секунды: 59" << "Секунды: 00";
+    QTest::newRow("hours") << "Label3" << "23" << "23";
+    QTest::newRow("minutes") << "Label2" << "05" << "06";
+    QTest::newRow("seconds") << "Label1" << "59" << "00";
 }
 
 // The captions change every second; the names must follow them.
@@ -226,16 +231,19 @@ void AccessibilityTest::clockReadsNameAndValue()
     QFETCH(QString, afterTick);
     System system(russianNumbers);
     system.setTimeOfDay(QTime(23, 5, 59));
-    system.registry().show(QStringLiteral("Xfcbrb"));
+    system.registry().show(names::clock);
     settle();
-    QWidget* target = control(QStringLiteral("Xfcbrb"), label);
+    QWidget* target = control(names::clock, label);
     QVERIFY(target);
-    QCOMPARE(accessibleName(target), atLoad);
+    // The label's stored name, then its caption as it stands ("Часы: 23").
+    const QString name = storedControl(names::clock, label).value(QLatin1String("accessibleName")).toString();
+    QVERIFY(!name.isEmpty());
+    QCOMPARE(accessibleName(target), name + QStringLiteral(": ") + atLoad);
 
-    auto* timer = control<QTimer>(QStringLiteral("Xfcbrb"), QStringLiteral("Timer1"));
+    auto* timer = control<QTimer>(names::clock, QStringLiteral("Timer1"));
     QVERIFY(timer);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QCOMPARE(accessibleName(target), afterTick);
+    QCOMPARE(accessibleName(target), name + QStringLiteral(": ") + afterTick);
 }
 
 void AccessibilityTest::storedKey_data()

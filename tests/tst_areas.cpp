@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure area windows: the triangle Form1 and the trapezoid Form4
 // compute on a double click in their result box, the rectangle Form3 on
 // every change of its result box, which runs its handler once more inside
@@ -8,19 +9,14 @@ using namespace testing;
 
 namespace {
 
-const QString triangle = QStringLiteral("Form1");
-const QString rectangle = QStringLiteral("Form3");
-const QString trapezoid = QStringLiteral("Form4");
-const QString calculation = QStringLiteral(" Рассчёт");
-
 QString resultBoxOf(const QString& window)
 {
-    return window == trapezoid ? QStringLiteral("CC") : QStringLiteral("C");
+    return window == names::trapezoid ? QStringLiteral("CC") : QStringLiteral("C");
 }
 
 QStringList boxNamesOf(const QString& window)
 {
-    return window == trapezoid ? QStringList{"A", "B", "C", "CC"} : QStringList{"A", "B", "C"};
+    return window == names::trapezoid ? QStringList{"A", "B", "C", "CC"} : QStringList{"A", "B", "C"};
 }
 
 QStringList boxTexts(const QString& window)
@@ -37,7 +33,7 @@ void typeUnlessNull(const QString& window, const QString& box, const QString& va
 // One keystroke at the end of the rectangle's C, as a user adds a character.
 void keystrokeInRectangle(QChar key)
 {
-    QWidget* box = control(rectangle, "C");
+    QWidget* box = control(names::rectangle, "C");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, key.toLatin1());
@@ -48,7 +44,7 @@ void keystrokeInRectangle(QChar key)
 // the rectangle an edit of it.
 void compute(const QString& window)
 {
-    if (window == rectangle)
+    if (window == names::rectangle)
         keystrokeInRectangle(QLatin1Char('7'));
     else
         doubleClick(control(window, resultBoxOf(window)));
@@ -92,22 +88,23 @@ void AreasTest::areas_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::addColumn<QString>("c");  // the trapezoid's height
+    QTest::addColumn<QString>("c");  // the names::trapezoid's height
     QTest::addColumn<QString>("area");
 
     const QString none;
-    QTest::newRow("triangle 6, 4") << "en" << triangle << "6" << "4" << none << "12";
-    QTest::newRow("triangle 3, 5") << "en" << triangle << "3" << "5" << none << "7.5";
-    QTest::newRow("rectangle 3, 5") << "en" << rectangle << "3" << "5" << none << "15";
-    QTest::newRow("rectangle -2, 0.5") << "en" << rectangle << "-2" << "0.5" << none << "-1";
-    QTest::newRow("trapezoid 3, 5, 4") << "en" << trapezoid << "3" << "5" << "4" << "16";
-    QTest::newRow("trapezoid -2, 2, 7") << "en" << trapezoid << "-2" << "2" << "7" << "0";
-    QTest::newRow("ru: triangle 2,5, 3") << "ru" << triangle << "2,5" << "3" << none << "3,75";
-    QTest::newRow("ru: rectangle 2,5, 1,5") << "ru" << rectangle << "2,5" << "1,5" << none << "3,75";
-    QTest::newRow("ru: trapezoid 1,5, 2, 0,5") << "ru" << trapezoid << "1,5" << "2" << "0,5" << "0,875";
-    QTest::newRow("ru: grouped triangle base") << "ru" << triangle << "1" + nbsp + "000" << "3" << none << "1500";
+    QTest::newRow("triangle 6, 4") << "en" << names::triangle << "6" << "4" << none << "12";
+    QTest::newRow("triangle 3, 5") << "en" << names::triangle << "3" << "5" << none << "7.5";
+    QTest::newRow("rectangle 3, 5") << "en" << names::rectangle << "3" << "5" << none << "15";
+    QTest::newRow("rectangle -2, 0.5") << "en" << names::rectangle << "-2" << "0.5" << none << "-1";
+    QTest::newRow("trapezoid 3, 5, 4") << "en" << names::trapezoid << "3" << "5" << "4" << "16";
+    QTest::newRow("trapezoid -2, 2, 7") << "en" << names::trapezoid << "-2" << "2" << "7" << "0";
+    QTest::newRow("ru: triangle 2,5, 3") << "ru" << names::triangle << "2,5" << "3" << none << "3,75";
+    QTest::newRow("ru: rectangle 2,5, 1,5") << "ru" << names::rectangle << "2,5" << "1,5" << none << "3,75";
+    QTest::newRow("ru: trapezoid 1,5, 2, 0,5") << "ru" << names::trapezoid << "1,5" << "2" << "0,5" << "0,875";
+    QTest::newRow("ru: grouped triangle base") << "ru" << names::triangle << "1" + nbsp + "000" << "3" << none
+        << "1500";
     QTest::newRow("ru: grouped trapezoid sides")
-        << "ru" << trapezoid << "1" + nbsp + "000" << "2" + nbsp + "000" << "2" << "3000";
+        << "ru" << names::trapezoid << "1" + nbsp + "000" << "2" + nbsp + "000" << "2" << "3000";
 }
 
 void AreasTest::areas()
@@ -142,25 +139,31 @@ void AreasTest::faults_data()
 
     const QString keep;
     // The triangle and the rectangle convert A, then B.
-    QTest::newRow("triangle: stored blanks fail at A") << triangle << keep << keep << keep << "Form1/A:NotANumber";
-    QTest::newRow("triangle: A x, B 1E400") << triangle << "x" << "1E400" << keep << "Form1/A:NotANumber";
-    QTest::newRow("triangle: A 1E400, B x") << triangle << "1E400" << "x" << keep << "Form1/A:Overflow";
-    QTest::newRow("triangle: the product overflows") << triangle << "1E200" << "1E200" << keep << "Form1/C:Overflow";
-    QTest::newRow("rectangle: stored blanks fail at A") << rectangle << keep << keep << keep << "Form3/A:NotANumber";
-    QTest::newRow("rectangle: A x, B 1E400") << rectangle << "x" << "1E400" << keep << "Form3/A:NotANumber";
-    QTest::newRow("rectangle: A 1E400, B x") << rectangle << "1E400" << "x" << keep << "Form3/A:Overflow";
-    QTest::newRow("rectangle: B not a number") << rectangle << "3" << "x" << keep << "Form3/B:NotANumber";
-    QTest::newRow("rectangle: the product overflows") << rectangle << "1E200" << "1E200" << keep << "Form3/C:Overflow";
+    QTest::newRow("triangle: stored blanks fail at A") << names::triangle << keep << keep << keep
+        << "triangle/A:NotANumber";
+    QTest::newRow("triangle: A x, B 1E400") << names::triangle << "x" << "1E400" << keep << "triangle/A:NotANumber";
+    QTest::newRow("triangle: A 1E400, B x") << names::triangle << "1E400" << "x" << keep << "triangle/A:Overflow";
+    QTest::newRow("triangle: the product overflows") << names::triangle << "1E200" << "1E200" << keep
+        << "triangle/C:Overflow";
+    QTest::newRow("rectangle: stored blanks fail at A") << names::rectangle << keep << keep << keep
+        << "rectangle/A:NotANumber";
+    QTest::newRow("rectangle: A x, B 1E400") << names::rectangle << "x" << "1E400" << keep << "rectangle/A:NotANumber";
+    QTest::newRow("rectangle: A 1E400, B x") << names::rectangle << "1E400" << "x" << keep << "rectangle/A:Overflow";
+    QTest::newRow("rectangle: B not a number") << names::rectangle << "3" << "x" << keep << "rectangle/B:NotANumber";
+    QTest::newRow("rectangle: the product overflows") << names::rectangle << "1E200" << "1E200" << keep
+        << "rectangle/C:Overflow";
     // The trapezoid converts B, then A, adds, then converts C.
-    QTest::newRow("trapezoid: stored blanks fail at B") << trapezoid << keep << keep << keep << "Form4/B:NotANumber";
-    QTest::newRow("trapezoid: A x, B 1E400") << trapezoid << "x" << "1E400" << "4" << "Form4/B:Overflow";
-    QTest::newRow("trapezoid: A 1E400, B x") << trapezoid << "1E400" << "x" << "4" << "Form4/B:NotANumber";
-    QTest::newRow("trapezoid: A overflows before C") << trapezoid << "1E400" << "3" << "x" << "Form4/A:Overflow";
-    QTest::newRow("trapezoid: C after B and A") << trapezoid << "3" << "5" << "x" << "Form4/C:NotANumber";
+    QTest::newRow("trapezoid: stored blanks fail at B") << names::trapezoid << keep << keep << keep
+        << "trapezoid/B:NotANumber";
+    QTest::newRow("trapezoid: A x, B 1E400") << names::trapezoid << "x" << "1E400" << "4" << "trapezoid/B:Overflow";
+    QTest::newRow("trapezoid: A 1E400, B x") << names::trapezoid << "1E400" << "x" << "4" << "trapezoid/B:NotANumber";
+    QTest::newRow("trapezoid: A overflows before C") << names::trapezoid << "1E400" << "3" << "x"
+        << "trapezoid/A:Overflow";
+    QTest::newRow("trapezoid: C after B and A") << names::trapezoid << "3" << "5" << "x" << "trapezoid/C:NotANumber";
     QTest::newRow("trapezoid: the sum overflows before C")
-        << trapezoid << "1E308" << "1E308" << "x" << "Form4/CC:Overflow";
+        << names::trapezoid << "1E308" << "1E308" << "x" << "trapezoid/CC:Overflow";
     QTest::newRow("trapezoid: the product overflows")
-        << trapezoid << "1E200" << "1E200" << "1E200" << "Form4/CC:Overflow";
+        << names::trapezoid << "1E200" << "1E200" << "1E200" << "trapezoid/CC:Overflow";
 }
 
 void AreasTest::faults()
@@ -176,24 +179,24 @@ void AreasTest::faults()
     settle();
     typeUnlessNull(window, "A", a);
     typeUnlessNull(window, "B", b);
-    if (window == trapezoid)
+    if (window == names::trapezoid)
         typeUnlessNull(window, "C", c);
     QStringList expected = boxTexts(window);
-    if (window == rectangle)  // the user's edit stays
-        expected.last() = QStringLiteral("C=") + calculation + QLatin1Char('7');
+    if (window == names::rectangle)  // the user's edit stays
+        expected.last() = QStringLiteral("C=") + storedText(window, QStringLiteral("C")) + QLatin1Char('7');
 
     compute(window);
-    QCOMPARE(system.lastFault(), fault);
-    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
+    QCOMPARE(system.lastFault(), named(fault));
+    QCOMPARE(noticeProblem(named(fault)), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(window), expected);
 
     typeInto(control(window, "A"), "3");
     typeInto(control(window, "B"), "5");
-    if (window == trapezoid)
+    if (window == names::trapezoid)
         typeInto(control(window, "C"), "4");
     compute(window);
-    const QHash<QString, QString> area{{triangle, "7.5"}, {rectangle, "15"}, {trapezoid, "16"}};
+    const QHash<QString, QString> area{{names::triangle, "7.5"}, {names::rectangle, "15"}, {names::trapezoid, "16"}};
     QCOMPARE(text(window, resultBoxOf(window)), area[window]);
     QCOMPARE(system.faultCount(), 1);
 }
@@ -201,8 +204,8 @@ void AreasTest::faults()
 void AreasTest::singleClickInResultBoxDoesNothing_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("triangle") << triangle;
-    QTest::newRow("trapezoid") << trapezoid;
+    QTest::newRow("triangle") << names::triangle;
+    QTest::newRow("trapezoid") << names::trapezoid;
 }
 
 void AreasTest::singleClickInResultBoxDoesNothing()
@@ -213,7 +216,7 @@ void AreasTest::singleClickInResultBoxDoesNothing()
     settle();
     typeInto(control(window, "A"), "6");
     typeInto(control(window, "B"), "4");
-    if (window == trapezoid)
+    if (window == names::trapezoid)
         typeInto(control(window, "C"), "2");
     const QStringList before = boxTexts(window);
 
@@ -221,18 +224,18 @@ void AreasTest::singleClickInResultBoxDoesNothing()
     QCOMPARE(boxTexts(window), before);
     QCOMPARE(system.faultCount(), 0);
     doubleClick(control(window, resultBoxOf(window)));
-    QCOMPARE(text(window, resultBoxOf(window)), QLatin1String(window == trapezoid ? "10" : "12"));
+    QCOMPARE(text(window, resultBoxOf(window)), QLatin1String(window == names::trapezoid ? "10" : "12"));
 }
 
 void AreasTest::typingIntoTriangleResultIsOnlyTyping()
 {
     System system;
-    system.registry().show(triangle);
+    system.registry().show(names::triangle);
     settle();
-    typeInto(control(triangle, "A"), "6");
-    typeInto(control(triangle, "B"), "4");
-    typeInto(control(triangle, "C"), "abc");
-    QCOMPARE(boxTexts(triangle), (QStringList{"A=6", "B=4", "C=abc"}));
+    typeInto(control(names::triangle, "A"), "6");
+    typeInto(control(names::triangle, "B"), "4");
+    typeInto(control(names::triangle, "C"), "abc");
+    QCOMPARE(boxTexts(names::triangle), (QStringList{"A=6", "B=4", "C=abc"}));
     QCOMPARE(system.faultCount(), 0);
 }
 
@@ -241,18 +244,18 @@ void AreasTest::typingIntoTriangleResultIsOnlyTyping()
 void AreasTest::rectangleKeystrokeGivesAreaAtOnce()
 {
     System system;
-    system.registry().show(rectangle);
+    system.registry().show(names::rectangle);
     settle();
-    typeInto(control(rectangle, "A"), "3");
-    typeInto(control(rectangle, "B"), "5");
+    typeInto(control(names::rectangle, "A"), "3");
+    typeInto(control(names::rectangle, "B"), "5");
 
-    ChangeCount changes(control(rectangle, "C"));
+    ChangeCount changes(control(names::rectangle, "C"));
     keystrokeInRectangle(QLatin1Char('x'));
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("15"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("15"));
     QCOMPARE(changes.count, 2);
 
     keystrokeInRectangle(QLatin1Char('9'));
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("15"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("15"));
     QCOMPARE(changes.count, 4);
     QCOMPARE(system.faultCount(), 0);
 }
@@ -262,20 +265,20 @@ void AreasTest::rectangleKeystrokeGivesAreaAtOnce()
 void AreasTest::rectangleEditThatIsAlreadyTheAreaRunsOnce()
 {
     System system;
-    system.registry().show(rectangle);
+    system.registry().show(names::rectangle);
     settle();
-    ChangeCount changes(control(rectangle, "C"));
-    typeInto(control(rectangle, "C"), "1");
-    QCOMPARE(system.lastFault(), QStringLiteral("Form3/A:NotANumber"));
+    ChangeCount changes(control(names::rectangle, "C"));
+    typeInto(control(names::rectangle, "C"), "1");
+    QCOMPARE(system.lastFault(), named("rectangle/A:NotANumber"));
     QCOMPARE(system.faultCount(), 1);
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("1"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("1"));
     QCOMPARE(changes.count, 1);
 
-    typeInto(control(rectangle, "A"), "3");
-    typeInto(control(rectangle, "B"), "5");
+    typeInto(control(names::rectangle, "A"), "3");
+    typeInto(control(names::rectangle, "B"), "5");
     changes.count = 0;
     keystrokeInRectangle(QLatin1Char('5'));
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("15"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("15"));
     QCOMPARE(changes.count, 1);
     QCOMPARE(system.faultCount(), 1);
 }
@@ -283,21 +286,21 @@ void AreasTest::rectangleEditThatIsAlreadyTheAreaRunsOnce()
 void AreasTest::rectangleMeasuresAloneDoNotUpdateArea()
 {
     System system;
-    system.registry().show(rectangle);
+    system.registry().show(names::rectangle);
     settle();
-    typeInto(control(rectangle, "A"), "3");
-    typeInto(control(rectangle, "B"), "5");
-    QCOMPARE(text(rectangle, "C"), calculation);
+    typeInto(control(names::rectangle, "A"), "3");
+    typeInto(control(names::rectangle, "B"), "5");
+    QCOMPARE(text(names::rectangle, "C"), storedText(names::rectangle, "C"));
     keystrokeInRectangle(QLatin1Char('x'));
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("15"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("15"));
 
-    ChangeCount changes(control(rectangle, "C"));
-    typeInto(control(rectangle, "A"), "4");
-    typeInto(control(rectangle, "B"), "6");
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("15"));
+    ChangeCount changes(control(names::rectangle, "C"));
+    typeInto(control(names::rectangle, "A"), "4");
+    typeInto(control(names::rectangle, "B"), "6");
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("15"));
     QCOMPARE(changes.count, 0);
     keystrokeInRectangle(QLatin1Char('x'));
-    QCOMPARE(text(rectangle, "C"), QStringLiteral("24"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("24"));
     QCOMPARE(system.faultCount(), 0);
 }
 
@@ -308,12 +311,12 @@ void AreasTest::throughTheChooser_data()
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("computed");
 
-    QTest::newRow("triangle") << triangle << "Command1" << QStringList{"A= ", "B= ", "C=" + calculation}
+    QTest::newRow("triangle") << names::triangle << "Command1" << storedTexts(names::triangle, {"A", "B", "C"})
                               << QStringList{"A=6", "B=4", "C=12"};
-    QTest::newRow("rectangle") << rectangle << "Command2" << QStringList{"A= ", "B= ", "C=" + calculation}
+    QTest::newRow("rectangle") << names::rectangle << "Command2" << storedTexts(names::rectangle, {"A", "B", "C"})
                                << QStringList{"A=3", "B=5", "C=15"};
-    QTest::newRow("trapezoid") << trapezoid << "Command3"
-                               << QStringList{"A= ", "B= ", "C= ", "CC=" + calculation}
+    QTest::newRow("trapezoid") << names::trapezoid << "Command3"
+                               << storedTexts(names::trapezoid, {"A", "B", "C", "CC"})
                                << QStringList{"A=3", "B=5", "C=4", "CC=16"};
 }
 
@@ -329,11 +332,11 @@ void AreasTest::throughTheChooser()
 
     System system;
     system.start();
-    clickButton("yfxfkj", "Command1");
-    clickButton("Ukfdyfz", "Command4");
-    clickButton("Form2", chooserButton);
+    clickButton(names::startPrompt, "Command1");
+    clickButton(names::mainPage, "Command4");
+    clickButton(names::figureChooser, chooserButton);
     QVERIFY(isVisible(window));
-    QVERIFY(!isVisible("Form2"));
+    QVERIFY(!isVisible(names::figureChooser));
     QCOMPARE(boxTexts(window), stored);
     QCOMPARE(testing::window(window)->focusWidget(), control(window, resultBoxOf(window)));
     QCOMPARE(system.faultCount(), 0);
@@ -346,8 +349,8 @@ void AreasTest::throughTheChooser()
     QWidget* const shown = testing::window(window);
     clickButton(window, "Command2");  // К выбору
     QVERIFY(!isVisible(window));
-    QVERIFY(isVisible("Form2"));
-    clickButton("Form2", chooserButton);
+    QVERIFY(isVisible(names::figureChooser));
+    clickButton(names::figureChooser, chooserButton);
     QCOMPARE(testing::window(window), shown);
     QCOMPARE(boxTexts(window), computed);
     QCOMPARE(system.faultCount(), 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator window Calc: its five computing buttons, the order in which
 // each converts A and B, "Очистить", the buttons that do nothing, and the
 // minimised calculator that keeps its texts.
@@ -10,13 +11,11 @@ using namespace testing;
 
 namespace {
 
-const QString calc = QStringLiteral("Calc");
-
-const ControlsOf box{calc};
+const ControlsOf box{names::calculator};
 
 QStringList boxTexts()
 {
-    return texts(calc, {"A", "B", "C"});
+    return texts(names::calculator, {"A", "B", "C"});
 }
 
 }  // namespace
@@ -69,12 +68,12 @@ void CalculatorTest::computes()
     QFETCH(QString, c);
 
     System system(numbersFor(locale));
-    system.registry().show(calc);
+    system.registry().show(names::calculator);
     settle();
     typeInto(box("A"), a);
     typeInto(box("B"), b);
     typeInto(box("C"), "typed");  // never read, replaced by the result
-    clickButton(calc, button);
+    clickButton(names::calculator, button);
     QCOMPARE(boxTexts(), (QStringList{"A=" + a, "B=" + b, "C=" + c}));
     QCOMPARE(system.lastFault(), QString());
 }
@@ -88,23 +87,24 @@ void CalculatorTest::faults_data()
     QTest::addColumn<QString>("fault");
 
     // "+" converts B first, the others A first.
-    QTest::newRow("+: A x, B 1E400 fails at B") << "en" << "x" << "1E400" << "cmdP" << "Calc/B:Overflow";
-    QTest::newRow("-: A x, B 1E400 fails at A") << "en" << "x" << "1E400" << "cmdM" << "Calc/A:NotANumber";
-    QTest::newRow("*: A x, B 1E400 fails at A") << "en" << "x" << "1E400" << "cmdU" << "Calc/A:NotANumber";
-    QTest::newRow("\\: A x, B 1E400 fails at A") << "en" << "x" << "1E400" << "cmdD" << "Calc/A:NotANumber";
-    QTest::newRow("+: A 1E400, B x fails at B") << "en" << "1E400" << "x" << "cmdP" << "Calc/B:NotANumber";
-    QTest::newRow("-: A 1E400, B x fails at A") << "en" << "1E400" << "x" << "cmdM" << "Calc/A:Overflow";
-    QTest::newRow("+: empty boxes fail at B") << "en" << "" << "" << "cmdP" << "Calc/B:NotANumber";
-    QTest::newRow("\\: empty boxes fail at A") << "en" << "" << "" << "cmdD" << "Calc/A:NotANumber";
-    QTest::newRow("Sqr reads A only: A x, B 1E400") << "en" << "x" << "1E400" << "crh" << "Calc/A:NotANumber";
-    QTest::newRow("Sqr -4, B not read") << "en" << "-4" << "x" << "crh" << "Calc/C:InvalidOperation";
-    QTest::newRow("5 \\ 0") << "en" << "5" << "0" << "cmdD" << "Calc/C:DivisionByZero";
-    QTest::newRow("0 \\ 0") << "en" << "0" << "0" << "cmdD" << "Calc/C:InvalidOperation";
-    QTest::newRow("1E200 * 1E200") << "en" << "1E200" << "1E200" << "cmdU" << "Calc/C:Overflow";
-    QTest::newRow("1E308 + 1E308") << "en" << "1E308" << "1E308" << "cmdP" << "Calc/C:Overflow";
-    QTest::newRow("-1E308 - 1E308") << "en" << "-1E308" << "1E308" << "cmdM" << "Calc/C:Overflow";
-    QTest::newRow("1E308 \\ 1E-10") << "en" << "1E308" << "1E-10" << "cmdD" << "Calc/C:Overflow";
-    QTest::newRow("ru: a full stop is no decimal separator") << "ru" << "2.5" << "2" << "cmdU" << "Calc/A:NotANumber";
+    QTest::newRow("+: A x, B 1E400 fails at B") << "en" << "x" << "1E400" << "cmdP" << "calculator/B:Overflow";
+    QTest::newRow("-: A x, B 1E400 fails at A") << "en" << "x" << "1E400" << "cmdM" << "calculator/A:NotANumber";
+    QTest::newRow("*: A x, B 1E400 fails at A") << "en" << "x" << "1E400" << "cmdU" << "calculator/A:NotANumber";
+    QTest::newRow("\\: A x, B 1E400 fails at A") << "en" << "x" << "1E400" << "cmdD" << "calculator/A:NotANumber";
+    QTest::newRow("+: A 1E400, B x fails at B") << "en" << "1E400" << "x" << "cmdP" << "calculator/B:NotANumber";
+    QTest::newRow("-: A 1E400, B x fails at A") << "en" << "1E400" << "x" << "cmdM" << "calculator/A:Overflow";
+    QTest::newRow("+: empty boxes fail at B") << "en" << "" << "" << "cmdP" << "calculator/B:NotANumber";
+    QTest::newRow("\\: empty boxes fail at A") << "en" << "" << "" << "cmdD" << "calculator/A:NotANumber";
+    QTest::newRow("Sqr reads A only: A x, B 1E400") << "en" << "x" << "1E400" << "crh" << "calculator/A:NotANumber";
+    QTest::newRow("Sqr -4, B not read") << "en" << "-4" << "x" << "crh" << "calculator/C:InvalidOperation";
+    QTest::newRow("5 \\ 0") << "en" << "5" << "0" << "cmdD" << "calculator/C:DivisionByZero";
+    QTest::newRow("0 \\ 0") << "en" << "0" << "0" << "cmdD" << "calculator/C:InvalidOperation";
+    QTest::newRow("1E200 * 1E200") << "en" << "1E200" << "1E200" << "cmdU" << "calculator/C:Overflow";
+    QTest::newRow("1E308 + 1E308") << "en" << "1E308" << "1E308" << "cmdP" << "calculator/C:Overflow";
+    QTest::newRow("-1E308 - 1E308") << "en" << "-1E308" << "1E308" << "cmdM" << "calculator/C:Overflow";
+    QTest::newRow("1E308 \\ 1E-10") << "en" << "1E308" << "1E-10" << "cmdD" << "calculator/C:Overflow";
+    QTest::newRow("ru: a full stop is no decimal separator") << "ru" << "2.5" << "2" << "cmdU"
+        << "calculator/A:NotANumber";
 }
 
 void CalculatorTest::faults()
@@ -116,44 +116,44 @@ void CalculatorTest::faults()
     QFETCH(QString, fault);
 
     System system(numbersFor(locale));
-    system.registry().show(calc);
+    system.registry().show(names::calculator);
     settle();
     typeInto(box("A"), a);
     typeInto(box("B"), b);
     typeInto(box("C"), "42");
     const QStringList before = boxTexts();
 
-    clickButton(calc, button);
-    QCOMPARE(system.lastFault(), fault);
-    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
+    clickButton(names::calculator, button);
+    QCOMPARE(system.lastFault(), named(fault));
+    QCOMPARE(noticeProblem(named(fault)), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(), before);
 
     typeInto(box("A"), "7");
     typeInto(box("B"), "2");
-    clickButton(calc, button);
+    clickButton(names::calculator, button);
     const QHash<QString, QString> result{
         {"cmdP", "9"}, {"cmdM", "5"}, {"cmdU", "14"}, {"cmdD", locale == "ru" ? "3,5" : "3.5"},
         {"crh", locale == "ru" ? "2,64575131106459" : "2.64575131106459"}};
-    QCOMPARE(text(calc, "C"), result[button]);
+    QCOMPARE(text(names::calculator, "C"), result[button]);
     QCOMPARE(system.faultCount(), 1);
 }
 
 void CalculatorTest::clearEmptiesAllThree()
 {
     System system;
-    system.registry().show(calc);
+    system.registry().show(names::calculator);
     settle();
     typeInto(box("A"), "7");
     typeInto(box("B"), "2");
-    clickButton(calc, "cmdU");
-    QCOMPARE(text(calc, "C"), QStringLiteral("14"));
+    clickButton(names::calculator, "cmdU");
+    QCOMPARE(text(names::calculator, "C"), QStringLiteral("14"));
 
-    clickButton(calc, "Clear");
+    clickButton(names::calculator, "Clear");
     QCOMPARE(boxTexts(), (QStringList{"A=", "B=", "C="}));
     QCOMPARE(system.faultCount(), 0);
-    clickButton(calc, "cmdP");
-    QCOMPARE(system.lastFault(), QStringLiteral("Calc/B:NotANumber"));
+    clickButton(names::calculator, "cmdP");
+    QCOMPARE(system.lastFault(), named("calculator/B:NotANumber"));
     QCOMPARE(boxTexts(), (QStringList{"A=", "B=", "C="}));
 }
 
@@ -169,18 +169,18 @@ void CalculatorTest::buttonsWithoutAction()
 {
     QFETCH(QString, button);
     System system;
-    system.registry().show(calc);
+    system.registry().show(names::calculator);
     settle();
     typeInto(box("A"), "7");
     typeInto(box("B"), "2");
-    clickButton(calc, "cmdP");
+    clickButton(names::calculator, "cmdP");
     const QStringList before = boxTexts();
 
-    QVERIFY(control(calc, button)->isVisible());
-    clickButton(calc, button);
+    QVERIFY(control(names::calculator, button)->isVisible());
+    clickButton(names::calculator, button);
     QCOMPARE(boxTexts(), before);
     QCOMPARE(system.faultCount(), 0);
-    QVERIFY(isVisible(calc));
+    QVERIFY(isVisible(names::calculator));
 }
 
 // Through the main page; "На главную" minimises the calculator, and opening
@@ -189,52 +189,52 @@ void CalculatorTest::homeMinimisesAndKeepsTexts()
 {
     System system;
     system.start();
-    clickButton("yfxfkj", "Command1");
-    clickButton("Ukfdyfz", "Command3");
-    QVERIFY(isVisible(calc));
+    clickButton(names::startPrompt, "Command1");
+    clickButton(names::mainPage, "Command3");
+    QVERIFY(isVisible(names::calculator));
     QCOMPARE(boxTexts(), (QStringList{"A=", "B=", "C="}));
-    QCOMPARE(window(calc)->focusWidget(), box("A"));
+    QCOMPARE(window(names::calculator)->focusWidget(), box("A"));
 
     typeInto(box("A"), "7");
     typeInto(box("B"), "2");
-    clickButton(calc, "cmdD");
+    clickButton(names::calculator, "cmdD");
     const QStringList computed{"A=7", "B=2", "C=3.5"};
     QCOMPARE(boxTexts(), computed);
 
-    QWidget* const shown = window(calc);
-    clickButton(calc, "Forrm2");
-    QVERIFY(isMinimised(calc));
-    QVERIFY(isVisible("Ukfdyfz"));
+    QWidget* const shown = window(names::calculator);
+    clickButton(names::calculator, "Forrm2");
+    QVERIFY(isMinimised(names::calculator));
+    QVERIFY(isVisible(names::mainPage));
     QCOMPARE(boxTexts(), computed);
 
-    clickButton("Ukfdyfz", "Command3");
-    QCOMPARE(window(calc), shown);
-    QVERIFY(isMinimised(calc));
+    clickButton(names::mainPage, "Command3");
+    QCOMPARE(window(names::calculator), shown);
+    QVERIFY(isMinimised(names::calculator));
     QCOMPARE(boxTexts(), computed);
 
     // The user restores it from the task bar.
-    window(calc)->setWindowState(Qt::WindowNoState);
+    window(names::calculator)->setWindowState(Qt::WindowNoState);
     settle();
-    QVERIFY(isVisible(calc) && !isMinimised(calc));
+    QVERIFY(isVisible(names::calculator) && !isMinimised(names::calculator));
     QCOMPARE(boxTexts(), computed);
-    clickButton(calc, "cmdP");
-    QCOMPARE(text(calc, "C"), QStringLiteral("9"));
+    clickButton(names::calculator, "cmdP");
+    QCOMPARE(text(names::calculator, "C"), QStringLiteral("9"));
     QCOMPARE(system.faultCount(), 0);
 }
 
 void CalculatorTest::closeBoxForgetsTheTexts()
 {
     System system;
-    system.registry().show(calc);
+    system.registry().show(names::calculator);
     settle();
     typeInto(box("A"), "7");
     typeInto(box("B"), "2");
-    clickButton(calc, "cmdP");
-    QCOMPARE(text(calc, "C"), QStringLiteral("9"));
+    clickButton(names::calculator, "cmdP");
+    QCOMPARE(text(names::calculator, "C"), QStringLiteral("9"));
 
-    closeByCloseBox(calc);
-    QVERIFY(!isLoaded(calc));
-    system.registry().show(calc);
+    closeByCloseBox(names::calculator);
+    QVERIFY(!isLoaded(names::calculator));
+    system.registry().show(names::calculator);
     settle();
     QCOMPARE(boxTexts(), (QStringList{"A=", "B=", "C="}));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window: what its load reads from the time of day, how each tick
 // carries through seconds, minutes and hours, how it holds to the time of
 // day when the ticks and the time part, and how its timer lives with the
@@ -20,18 +21,16 @@ using namespace testing;
 
 namespace {
 
-const QString clockName = QStringLiteral("Xfcbrb");
-
 // "HH:mm:ss" as the three labels show it, hours on the left.
 QString display()
 {
-    return text(clockName, QStringLiteral("Label3")) + QLatin1Char(':') + text(clockName, QStringLiteral("Label2"))
-         + QLatin1Char(':') + text(clockName, QStringLiteral("Label1"));
+    return text(names::clock, QStringLiteral("Label3")) + QLatin1Char(':') + text(names::clock, QStringLiteral("Label2"))
+         + QLatin1Char(':') + text(names::clock, QStringLiteral("Label1"));
 }
 
 QTimer* clockTimer()
 {
-    QWidget* clock = window(clockName);
+    QWidget* clock = window(names::clock);
     return clock ? clock->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
 }
 
@@ -114,8 +113,8 @@ void ClockTest::load()
     system.start();
     QCOMPARE(*reads, 0);  // nothing reads the time before the clock loads
 
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    QVERIFY(isVisible(clockName));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    QVERIFY(isVisible(names::clock));
     QCOMPARE(display(), expected);
     QCOMPARE(*reads, 3);
 
@@ -154,7 +153,7 @@ void ClockTest::oneTick()
     System system(russianNumbers);
     system.setTimeOfDay(start);
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
     QCOMPARE(display(), start.toString(QStringLiteral("HH:mm:ss")));
 
     QVERIFY(tick(clockTimer()));
@@ -202,7 +201,7 @@ void ClockTest::keepsToTimeOfDay()
         load << load.last();
     system.setTimeOfDay(readingsFrom(load << reading, reads));
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
     QCOMPARE(*reads, 3);
 
     QVERIFY(tick(clockTimer()));
@@ -218,7 +217,7 @@ void ClockTest::busySpellMadeUpAtTheNextTick()
     System system(russianNumbers);
     system.setTimeOfDay(wall.source());
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
     QTimer* timer = clockTimer();
     QVERIFY(timer);
 
@@ -262,7 +261,7 @@ void ClockTest::captionBeforeFirstShow()
     } showFilter;
     showFilter.titles = &titlesAtShow;
     QObject::connect(&system.registry(), &shell::Registry::loadedWindow, &watch, [&](const QString& name) {
-        if (name != clockName)
+        if (name != names::clock)
             return;
         shell::Form* clock = system.registry().loaded(name);
         QVERIFY(clock);
@@ -274,14 +273,14 @@ void ClockTest::captionBeforeFirstShow()
         });
     });
 
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
     QCOMPARE(titleAfterLoad, QStringLiteral("Часики"));
     QVERIFY(!visibleAtLoad);
     QVERIFY(!titlesAtShow.isEmpty());
     for (const QString& title : std::as_const(titlesAtShow))
         QCOMPARE(title, QStringLiteral("Часики"));
-    QCOMPARE(window(clockName)->windowHandle()->title(), QStringLiteral("Часики"));
-    window(clockName)->removeEventFilter(&showFilter);
+    QCOMPARE(window(names::clock)->windowHandle()->title(), QStringLiteral("Часики"));
+    window(names::clock)->removeEventFilter(&showFilter);
 }
 
 void ClockTest::ticksDueWhileBusyComeAsOne()
@@ -289,7 +288,7 @@ void ClockTest::ticksDueWhileBusyComeAsOne()
     System system(russianNumbers);
     system.setTimeOfDay(QTime(12, 0, 0));
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
     QTimer* timer = clockTimer();
     QVERIFY(timer);
 
@@ -307,10 +306,10 @@ void ClockTest::countsWhileHidden()
     System system(russianNumbers);
     system.setTimeOfDay(wall.source());
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command6"));  // Exit
-    QVERIFY(isLoaded(clockName));
-    QVERIFY(!isVisible(clockName));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    clickButton(names::mainPage, QStringLiteral("Command6"));  // Exit
+    QVERIFY(isLoaded(names::clock));
+    QVERIFY(!isVisible(names::clock));
 
     for (int i = 0; i < 3; ++i) {
         wall.advance(1);
@@ -324,23 +323,23 @@ void ClockTest::closedClockLoadsAgainOnExit()
     System system(russianNumbers);
     system.setTimeOfDay(QTime(8, 15, 30));
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
     QVERIFY(tick(clockTimer()));
-    QPointer<QWidget> closedClock = window(clockName);
+    QPointer<QWidget> closedClock = window(names::clock);
     QPointer<QTimer> closedTimer = clockTimer();
 
-    closeByCloseBox(clockName);
-    QVERIFY(!isLoaded(clockName));
+    closeByCloseBox(names::clock);
+    QVERIFY(!isLoaded(names::clock));
     QVERIFY(!closedClock);
     QVERIFY(!closedTimer);
-    QVERIFY(isVisible(QStringLiteral("Ukfdyfz")));
+    QVERIFY(isVisible(names::mainPage));
 
     // Exit hides the clock, and so loads it: hidden, from a new reading.
     system.setTimeOfDay(QTime(9, 20, 40));
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command6"));
-    QVERIFY(isLoaded(clockName));
-    QVERIFY(!isVisible(clockName));
-    QCOMPARE(window(clockName)->windowTitle(), QStringLiteral("Часики"));
+    clickButton(names::mainPage, QStringLiteral("Command6"));
+    QVERIFY(isLoaded(names::clock));
+    QVERIFY(!isVisible(names::clock));
+    QCOMPARE(window(names::clock)->windowTitle(), QStringLiteral("Часики"));
     QCOMPARE(display(), QStringLiteral("09:20:40"));
     QVERIFY(clockTimer() && clockTimer()->isActive());
     QVERIFY(tick(clockTimer()));
@@ -359,7 +358,7 @@ void ClockTest::longRunAgreesWithTimeArithmetic()
     WallClock wall(start);
     System system(russianNumbers);
     system.setTimeOfDay(wall.source());
-    system.registry().hide(clockName);  // loaded, not shown
+    system.registry().hide(names::clock);  // loaded, not shown
     QTimer* timer = clockTimer();
     QVERIFY(timer);
     wall.advance(-1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms layer's controls driven through the real widgets: the rules of
 // Change, clicks and double clicks, stacking, focus and tab order, timers and
 // fault notices.
@@ -19,7 +20,14 @@ using namespace testing;
 
 namespace {
 
-const QString clockName = QStringLiteral("Xfcbrb");
+// The window's stored description holds a control of that kind.
+bool hasControl(const QString& window, const char* kind)
+{
+    for (const auto value : storedDescription(window).value(QLatin1String("controls")).toArray())
+        if (value.toObject().value(QLatin1String("kind")).toString() == QLatin1String(kind))
+            return true;
+    return false;
+}
 
 shell::Registry& registry()
 {
@@ -261,8 +269,9 @@ void ControlsTest::changeWhileTyping()
 void ControlsTest::noChangeWhileBuilt_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"Ur", "Calc", "Form1", "Form3", "Form4", "frm1", "Games"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString& name : programWindows())
+        if (hasControl(name, "textbox"))
+            QTest::newRow(qPrintable(name)) << name;
 }
 
 void ControlsTest::noChangeWhileBuilt()
@@ -288,13 +297,13 @@ void ControlsTest::clickEvents_data()
     QTest::addColumn<QString>("controlName");
     QTest::addColumn<bool>("twice");
     QTest::addColumn<QStringList>("events");
-    QTest::newRow("text box, click") << "Ur" << "A" << false << QStringList{"Click"};
-    QTest::newRow("text box, double click") << "Ur" << "A" << true << QStringList{"Click", "DblClick"};
-    QTest::newRow("button, click") << "Tipboard" << "Command2" << false << QStringList{"Click"};
-    QTest::newRow("button, double click") << "Tipboard" << "Command2" << true << QStringList{"Click", "Click"};
-    QTest::newRow("disabled text box, click") << "frm1" << "C" << false << QStringList{};
-    QTest::newRow("disabled text box, double click") << "frm1" << "C" << true << QStringList{};
-    QTest::newRow("label, click") << "Games" << "Label1" << false << QStringList{"Click"};
+    QTest::newRow("text box, click") << names::quadratic << "A" << false << QStringList{"Click"};
+    QTest::newRow("text box, double click") << names::quadratic << "A" << true << QStringList{"Click", "DblClick"};
+    QTest::newRow("button, click") << names::helpHub << "Command2" << false << QStringList{"Click"};
+    QTest::newRow("button, double click") << names::helpHub << "Command2" << true << QStringList{"Click", "Click"};
+    QTest::newRow("disabled text box, click") << names::pythagoras << "C" << false << QStringList{};
+    QTest::newRow("disabled text box, double click") << names::pythagoras << "C" << true << QStringList{};
+    QTest::newRow("label, click") << names::farewell << "Label1" << false << QStringList{"Click"};
 }
 
 void ControlsTest::clickEvents()
@@ -363,20 +372,20 @@ void ControlsTest::clickStopsAtTopmost()
     QFETCH(bool, twice);
     System system;
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command5"));
-    QVERIFY(isVisible(QStringLiteral("Games")));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    clickButton(names::mainPage, QStringLiteral("Command5"));
+    QVERIFY(isVisible(names::farewell));
     int beneath = 0;
-    QObject::connect(control<shell::Label>(QStringLiteral("Games"), QStringLiteral("Label2")), &shell::Label::Click,
+    QObject::connect(control<shell::Label>(names::farewell, QStringLiteral("Label2")), &shell::Label::Click,
                      [&] { ++beneath; });
 
-    QWidget* target = control(QStringLiteral("Games"), controlName);
+    QWidget* target = control(names::farewell, controlName);
     if (twice)
         doubleClick(target, at);
     else
         click(target, at);
     QCOMPARE(beneath, 0);
-    QVERIFY(isVisible(QStringLiteral("Games")));
+    QVERIFY(isVisible(names::farewell));
 }
 
 void ControlsTest::stacking_data()
@@ -386,21 +395,21 @@ void ControlsTest::stacking_data()
     QTest::addColumn<QString>("expected");
     // The calculator's button blocks overlap by one pixel; the later in the
     // tab order lies on top.
-    QTest::newRow("Calc: * over +") << "Calc" << QPoint(24, 100) << "cmdU";
-    QTest::newRow("Calc: - over +") << "Calc" << QPoint(10, 112) << "cmdM";
-    QTest::newRow("Calc: \\ where four meet") << "Calc" << QPoint(24, 112) << "cmdD";
-    QTest::newRow("Calc: \\ over *") << "Calc" << QPoint(36, 112) << "cmdD";
-    QTest::newRow("Calc: \\ over -") << "Calc" << QPoint(24, 124) << "cmdD";
-    QTest::newRow("Calc: Cos over Sin") << "Calc" << QPoint(240, 100) << "rjc";
-    QTest::newRow("Calc: Tg over Sin") << "Calc" << QPoint(220, 112) << "nu";
-    QTest::newRow("Calc: Sqr where four meet") << "Calc" << QPoint(240, 112) << "crh";
-    QTest::newRow("Games: Text1 over Label2") << "Games" << QPoint(60, 20) << "Text1";
-    QTest::newRow("Games: Label1 over Label2") << "Games" << QPoint(10, 60) << "Label1";
-    QTest::newRow("Games: Label2 alone") << "Games" << QPoint(10, 5) << "Label2";
-    QTest::newRow("frm1: Label1 over Image1") << "frm1" << QPoint(60, 15) << "Label1";
-    QTest::newRow("frm1: A over Image1 and the = label") << "frm1" << QPoint(88, 50) << "A";
-    QTest::newRow("frm1: disabled C over Image1") << "frm1" << QPoint(40, 50) << "C";
-    QTest::newRow("frm1: Image1 alone") << "frm1" << QPoint(5, 5) << "Image1";
+    QTest::newRow("calculator: * over +") << names::calculator << QPoint(24, 100) << "cmdU";
+    QTest::newRow("calculator: - over +") << names::calculator << QPoint(10, 112) << "cmdM";
+    QTest::newRow("calculator: \\ where four meet") << names::calculator << QPoint(24, 112) << "cmdD";
+    QTest::newRow("calculator: \\ over *") << names::calculator << QPoint(36, 112) << "cmdD";
+    QTest::newRow("calculator: \\ over -") << names::calculator << QPoint(24, 124) << "cmdD";
+    QTest::newRow("calculator: Cos over Sin") << names::calculator << QPoint(240, 100) << "rjc";
+    QTest::newRow("calculator: Tg over Sin") << names::calculator << QPoint(220, 112) << "nu";
+    QTest::newRow("calculator: Sqr where four meet") << names::calculator << QPoint(240, 112) << "crh";
+    QTest::newRow("farewell: Text1 over Label2") << names::farewell << QPoint(60, 20) << "Text1";
+    QTest::newRow("farewell: Label1 over Label2") << names::farewell << QPoint(10, 60) << "Label1";
+    QTest::newRow("farewell: Label2 alone") << names::farewell << QPoint(10, 5) << "Label2";
+    QTest::newRow("pythagoras: Label1 over Image1") << names::pythagoras << QPoint(60, 15) << "Label1";
+    QTest::newRow("pythagoras: A over Image1 and the = label") << names::pythagoras << QPoint(88, 50) << "A";
+    QTest::newRow("pythagoras: disabled C over Image1") << names::pythagoras << QPoint(40, 50) << "C";
+    QTest::newRow("pythagoras: Image1 alone") << names::pythagoras << QPoint(5, 5) << "Image1";
 }
 
 void ControlsTest::stacking()
@@ -417,9 +426,8 @@ void ControlsTest::stacking()
 void ControlsTest::stackingEverywhere_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"yfxfkj", "Ukfdyfz", "frm1", "Ur", "Calc", "Form2", "Form1", "Form3", "Form4",
-                             "Tipboard", "Help11", "Games", "Xfcbrb"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString& name : programWindows())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void ControlsTest::stackingEverywhere()
@@ -457,11 +465,11 @@ void ControlsTest::tabOrder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("loadedHidden");
-    for (const char* name : {"yfxfkj", "Ukfdyfz", "frm1", "Ur", "Calc", "Form2", "Form1", "Form3", "Form4",
-                             "Tipboard", "Games"})
-        QTest::newRow(name) << QString::fromLatin1(name) << false;
-    QTest::newRow("Ur, loaded hidden before it is first shown") << "Ur" << true;
-    QTest::newRow("frm1, loaded hidden before it is first shown") << "frm1" << true;
+    for (const QString& name : programWindows())
+        if (hasControl(name, "button") || hasControl(name, "textbox"))
+            QTest::newRow(qPrintable(name)) << name << false;
+    QTest::newRow("quadratic, loaded hidden before it is first shown") << names::quadratic << true;
+    QTest::newRow("pythagoras, loaded hidden before it is first shown") << names::pythagoras << true;
 }
 
 void ControlsTest::tabOrder()
@@ -489,7 +497,7 @@ void ControlsTest::tabOrder()
         visited << focusName();
     }
     QCOMPARE(visited, order + QStringList{order.first()});
-    if (name == QLatin1String("frm1"))
+    if (name == names::pythagoras)
         QCOMPARE(visited.mid(visited.indexOf(QStringLiteral("B1")), 2), (QStringList{"B1", "Go1"}));
 }
 
@@ -507,13 +515,13 @@ void ControlsTest::keysClickFocusedButton()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     System system(russianNumbers);
-    system.registry().show(QStringLiteral("Calc"));
+    system.registry().show(names::calculator);
     settle();
-    QWidget* top = window(QStringLiteral("Calc"));
+    QWidget* top = window(names::calculator);
     QVERIFY(activate(top));
-    typeInto(control(QStringLiteral("Calc"), QStringLiteral("A")), QStringLiteral("1,5"));
-    typeInto(control(QStringLiteral("Calc"), QStringLiteral("B")), QStringLiteral("2"));
-    auto* plus = control<shell::CommandButton>(QStringLiteral("Calc"), QStringLiteral("cmdP"));
+    typeInto(control(names::calculator, QStringLiteral("A")), QStringLiteral("1,5"));
+    typeInto(control(names::calculator, QStringLiteral("B")), QStringLiteral("2"));
+    auto* plus = control<shell::CommandButton>(names::calculator, QStringLiteral("cmdP"));
     int clicks = 0;
     QObject::connect(plus, &shell::CommandButton::Click, [&] { ++clicks; });
     plus->setFocus(Qt::TabFocusReason);
@@ -522,7 +530,7 @@ void ControlsTest::keysClickFocusedButton()
     QTest::keyClick(top->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     settle();
     QCOMPARE(clicks, 1);
-    QCOMPARE(text(QStringLiteral("Calc"), QStringLiteral("C")), QStringLiteral("3,5"));
+    QCOMPARE(text(names::calculator, QStringLiteral("C")), QStringLiteral("3,5"));
 }
 
 // ---- timers
@@ -531,9 +539,9 @@ void ControlsTest::ticksCoalesceWhileBlocked()
 {
     System system;
     system.setTimeOfDay(QTime(10, 20, 30));
-    system.registry().hide(clockName);
+    system.registry().hide(names::clock);
     settle();
-    auto* timer = control<QTimer>(clockName, QStringLiteral("Timer1"));
+    auto* timer = control<QTimer>(names::clock, QStringLiteral("Timer1"));
     QVERIFY(timer && timer->isActive());
     QSignalSpy ticks(timer, &QTimer::timeout);
 
@@ -542,7 +550,7 @@ void ControlsTest::ticksCoalesceWhileBlocked()
     QCoreApplication::processEvents();
     timer->stop();
     QCOMPARE(ticks.size(), 1);
-    QCOMPARE(text(clockName, QStringLiteral("Label1")), QStringLiteral("31"));
+    QCOMPARE(text(names::clock, QStringLiteral("Label1")), QStringLiteral("31"));
 }
 
 void ControlsTest::timerTicksUntilUnloaded_data()
@@ -562,24 +570,24 @@ void ControlsTest::timerTicksUntilUnloaded()
     System system;
     system.setTimeOfDay([&counted] { return QTime(10, 20, 0).addSecs(counted); });
     if (operation == QLatin1String("hide"))
-        system.registry().hide(clockName);
+        system.registry().hide(names::clock);
     else if (operation == QLatin1String("show minimise")) {
-        system.registry().show(clockName);
-        system.registry().minimise(clockName);
+        system.registry().show(names::clock);
+        system.registry().minimise(names::clock);
     }
     else
-        system.registry().show(clockName);
+        system.registry().show(names::clock);
     settle();
-    QPointer<QTimer> timer = control<QTimer>(clockName, QStringLiteral("Timer1"));
+    QPointer<QTimer> timer = control<QTimer>(names::clock, QStringLiteral("Timer1"));
     QVERIFY(timer);
     QSignalSpy ticks(timer.data(), &QTimer::timeout);
     connect(timer.data(), &QTimer::timeout, this, [&counted] { ++counted; });
     timer->setInterval(10);
     QTRY_VERIFY(ticks.size() >= 3);
-    QCOMPARE(isVisible(clockName), operation != QLatin1String("hide"));
-    QVERIFY(text(clockName, QStringLiteral("Label1")).toInt() >= 3);
+    QCOMPARE(isVisible(names::clock), operation != QLatin1String("hide"));
+    QVERIFY(text(names::clock, QStringLiteral("Label1")).toInt() >= 3);
 
-    system.registry().unload(clockName);
+    system.registry().unload(names::clock);
     const int ticked = int(ticks.size());
     QTest::qWait(60);
     settle();
@@ -597,19 +605,19 @@ void ControlsTest::faultNotice_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("notice");
     // Russian numbers; the sum reads B first, the others A first.
-    QTest::newRow("not a number in A") << "x" << "1" << "cmdM" << "Calc/A:NotANumber" << "Здесь нужно число";
-    QTest::newRow("not a number, B read first") << "x" << "y" << "cmdP" << "Calc/B:NotANumber"
+    QTest::newRow("not a number in A") << "x" << "1" << "cmdM" << "calculator/A:NotANumber" << "Здесь нужно число";
+    QTest::newRow("not a number, B read first") << "x" << "y" << "cmdP" << "calculator/B:NotANumber"
                                                 << "Здесь нужно число";
-    QTest::newRow("a full stop is no Russian separator") << "1.5" << "1" << "cmdU" << "Calc/A:NotANumber"
+    QTest::newRow("a full stop is no Russian separator") << "1.5" << "1" << "cmdU" << "calculator/A:NotANumber"
                                                          << "Здесь нужно число";
-    QTest::newRow("product too large") << "1E300" << "1E300" << "cmdU" << "Calc/C:Overflow"
+    QTest::newRow("product too large") << "1E300" << "1E300" << "cmdU" << "calculator/C:Overflow"
                                        << "Слишком большое число";
-    QTest::newRow("typed number too large") << "1E400" << "1" << "crh" << "Calc/A:Overflow"
+    QTest::newRow("typed number too large") << "1E400" << "1" << "crh" << "calculator/A:Overflow"
                                             << "Слишком большое число";
-    QTest::newRow("division by zero") << "1" << "0" << "cmdD" << "Calc/C:DivisionByZero" << "Деление на ноль";
-    QTest::newRow("root of a negative number") << "-4" << "" << "crh" << "Calc/C:InvalidOperation"
+    QTest::newRow("division by zero") << "1" << "0" << "cmdD" << "calculator/C:DivisionByZero" << "Деление на ноль";
+    QTest::newRow("root of a negative number") << "-4" << "" << "crh" << "calculator/C:InvalidOperation"
                                                << "Недопустимая операция";
-    QTest::newRow("zero by zero") << "0" << "0" << "cmdD" << "Calc/C:InvalidOperation" << "Недопустимая операция";
+    QTest::newRow("zero by zero") << "0" << "0" << "cmdD" << "calculator/C:InvalidOperation" << "Недопустимая операция";
 }
 
 void ControlsTest::faultNotice()
@@ -620,30 +628,29 @@ void ControlsTest::faultNotice()
     QFETCH(QString, fault);
     QFETCH(QString, notice);
     System system(russianNumbers);
-    const QString calc = QStringLiteral("Calc");
-    system.registry().show(calc);
+    system.registry().show(names::calculator);
     settle();
-    typeInto(control(calc, QStringLiteral("A")), a);
-    typeInto(control(calc, QStringLiteral("B")), b);
-    typeInto(control(calc, QStringLiteral("C")), QStringLiteral("прежний"));
-    const QStringList before{text(calc, "A"), text(calc, "B"), text(calc, "C")};
+    typeInto(control(names::calculator, QStringLiteral("A")), a);
+    typeInto(control(names::calculator, QStringLiteral("B")), b);
+    typeInto(control(names::calculator, QStringLiteral("C")), QStringLiteral("прежний"));
+    const QStringList before{text(names::calculator, "A"), text(names::calculator, "B"), text(names::calculator, "C")};
 
-    clickButton(calc, button);
+    clickButton(names::calculator, button);
     QCOMPARE(system.faultCount(), 1);
-    QCOMPARE(system.lastFault(), fault);
-    QLabel* shown = shownNotice(calc);
+    QCOMPARE(system.lastFault(), named(fault));
+    QLabel* shown = shownNotice(names::calculator);
     QVERIFY(shown);
     QVERIFY2(shown->text().startsWith(notice), qPrintable(shown->text()));
-    QCOMPARE(noticeProblem(fault, control(calc, button)), QString());
-    QCOMPARE((QStringList{text(calc, "A"), text(calc, "B"), text(calc, "C")}), before);
+    QCOMPARE(noticeProblem(named(fault), control(names::calculator, button)), QString());
+    QCOMPARE((QStringList{text(names::calculator, "A"), text(names::calculator, "B"), text(names::calculator, "C")}), before);
 
     // The next event is handled as usual.
-    typeInto(control(calc, QStringLiteral("A")), QStringLiteral("7,5"));
-    typeInto(control(calc, QStringLiteral("B")), QStringLiteral("2,5"));
-    clickButton(calc, QStringLiteral("cmdD"));
-    QCOMPARE(text(calc, QStringLiteral("C")), QStringLiteral("3"));
+    typeInto(control(names::calculator, QStringLiteral("A")), QStringLiteral("7,5"));
+    typeInto(control(names::calculator, QStringLiteral("B")), QStringLiteral("2,5"));
+    clickButton(names::calculator, QStringLiteral("cmdD"));
+    QCOMPARE(text(names::calculator, QStringLiteral("C")), QStringLiteral("3"));
     QCOMPARE(system.faultCount(), 1);
-    QVERIFY(isVisible(calc));
+    QVERIFY(isVisible(names::calculator));
 }
 
 QTEST_MAIN(ControlsTest)

@@ -1,6 +1,10 @@
-// The stored window descriptions and the windows built from them: every
-// window and control where its description puts it, with its texts letter
-// for letter, its fonts, colours and title-bar buttons; and broken
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stored window descriptions and the windows built from them: the
+// thirteen windows by the names the layouts give them and their texts
+// letter for letter as the layouts quote them (the one place that spells
+// them out: every other test takes them from the program or the stored
+// files); every window and control where its description puts it, with its
+// stored texts, its fonts, colours and title-bar buttons; and broken
 // descriptions refused with the file and the fault named, a description
 // that lacks a control the program uses among them, at start-up.
 //
@@ -13,6 +17,7 @@
 #include "app/startup.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,8 +27,130 @@ using namespace testing;
 
 namespace {
 
-const QStringList thirteen{"yfxfkj", "Ukfdyfz", "frm1", "Ur", "Calc", "Form2", "Form1",
-                           "Form3", "Form4", "Tipboard", "Help11", "Games", "Xfcbrb"};
+// The windows as the layouts name them, each with the name the program's
+// code gives it, in the registry's order.
+struct LayoutWindow {
+    const char* name;
+    const char* inCode;
+};
+const LayoutWindow thirteen[] = {
+    {"yfxfkj", names::startPrompt},  {"Ukfdyfz", names::mainPage},     {"frm1", names::pythagoras},
+    {"Ur", names::quadratic},        {"Calc", names::calculator},       {"Form2", names::figureChooser},
+    {"Form1", names::triangle},      {"Form3", names::rectangle},       {"Form4", names::trapezoid},
+    {"Tipboard", names::helpHub},    {"Help11", names::quadraticHelp},  {"Games", names::farewell},
+    {"Xfcbrb", names::clock},
+};
+
+// Every stored caption and text as the layouts quote them: a window's
+// caption (no control), then the caption or text of each control that has
+// one.
+struct LayoutText {
+    const char* window;
+    const char* control;
+    const char* text;
+};
+const LayoutText layoutTexts[] = {
+    {"yfxfkj", nullptr, "Form5"},
+    {"yfxfkj", "Command2", "Cancel"},
+    {"yfxfkj", "Command1", "Ok"},
+    {"yfxfkj", "Label1", "                  Продолжить работу программы?"},
+    {"yfxfkj", "Label2", "Всем заранее огромное спасибо."},
+    {"Ukfdyfz", nullptr, "(=Главная страничка =)"},
+    {"Ukfdyfz", "Command1", "Теорема Пифагора"},
+    {"Ukfdyfz", "Command2", "Решение квадратных уравнений"},
+    {"Ukfdyfz", "Command3", "Калькулятор"},
+    {"Ukfdyfz", "Command4", "Рассчёт площади фигур"},
+    {"Ukfdyfz", "Help", "Помощь по работе с программой"},
+    {"Ukfdyfz", "Command5", "Отдохни!!!"},
+    {"Ukfdyfz", "Command6", "Exit"},
+    {"frm1", nullptr, "Теорема Пифагора"},
+    {"frm1", "A", " "},
+    {"frm1", "B", " "},
+    {"frm1", "Go", "Считать."},
+    {"frm1", "C1", " "},
+    {"frm1", "B1", " "},
+    {"frm1", "C", "C^2"},
+    {"frm1", "A1", "A^2"},
+    {"frm1", "Go1", "Считать."},
+    {"frm1", "Label1", "C^2=A^2 + B^2"},
+    {"frm1", "Label2", "="},
+    {"frm1", "Label3", "+"},
+    {"frm1", "Label4", "A^2=C^2 - B^2"},
+    {"frm1", "Label5", "="},
+    {"frm1", "Label6", "-"},
+    {"frm1", "Command1", "На главную"},
+    {"Ur", nullptr, "Form2"},
+    {"Ur", "Label5", "       Введите коэффиценты уравнения"},
+    {"Ur", "Label2", "A"},
+    {"Ur", "Label3", "B"},
+    {"Ur", "Label4", "C"},
+    {"Ur", "A", " "},
+    {"Ur", "B", " "},
+    {"Ur", "C", " "},
+    {"Ur", "Label1", "Дискриминант"},
+    {"Ur", "D", " "},
+    {"Ur", "Resh", "1-ое решение"},
+    {"Ur", "Reshh", "2-ое решение"},
+    {"Ur", "Forrm2", "На главную"},
+    {"Ur", "Label6", "                Есле дискриминант равен нулю"},
+    {"Ur", "R1", "1-ое решение"},
+    {"Ur", "Text1", " 2-ое решение"},
+    {"Calc", nullptr, "Form1"},
+    {"Calc", "Clear", "Очистить"},
+    {"Calc", "crh", "Sqr"},
+    {"Calc", "nu", "Tg"},
+    {"Calc", "rjc", "Cos"},
+    {"Calc", "cby", "Sin"},
+    {"Calc", "Forrm2", "На главную"},
+    {"Calc", "cmdD", "\\"},
+    {"Calc", "cmdU", "*"},
+    {"Calc", "cmdM", "-"},
+    {"Calc", "cmdP", "+"},
+    {"Calc", "C", ""},
+    {"Calc", "B", ""},
+    {"Calc", "A", ""},
+    {"Form2", nullptr, "Form2"},
+    {"Form2", "Command1", "Рассчёт площади треугольника"},
+    {"Form2", "Command2", "Рассчёт площади прямоугольника"},
+    {"Form2", "Command3", "Рассчёт площади трапеции"},
+    {"Form2", "Command4", "На главную"},
+    {"Form1", nullptr, "Площадь треугольника"},
+    {"Form1", "Label1", "Основание            Высота"},
+    {"Form1", "A", " "},
+    {"Form1", "B", " "},
+    {"Form1", "C", " Рассчёт"},
+    {"Form1", "Command1", "На главную"},
+    {"Form1", "Command2", "К выбору"},
+    {"Form3", nullptr, "Площадь прямоугольника =)"},
+    {"Form3", "Label4", "Длина            Ширина"},
+    {"Form3", "A", " "},
+    {"Form3", "B", " "},
+    {"Form3", "C", " Рассчёт"},
+    {"Form3", "Command1", "На главную"},
+    {"Form3", "Command2", "К выбору"},
+    {"Form4", nullptr, "Form4"},
+    {"Form4", "Label6", "Основание     Основание    Высота"},
+    {"Form4", "A", " "},
+    {"Form4", "B", " "},
+    {"Form4", "C", " "},
+    {"Form4", "CC", " Рассчёт"},
+    {"Form4", "Command1", "На главную"},
+    {"Form4", "Command2", "К выбору"},
+    {"Tipboard", nullptr, "Help"},
+    {"Tipboard", "Help1", "Помощь по разделу \"Решение квадратных уравнений\""},
+    {"Tipboard", "Command1", "На главную"},
+    {"Tipboard", "Command2", "Помощь по разделу\"Теорема Пифагора\""},
+    {"Help11", nullptr, "...Квадратные уравнения..."},
+    {"Help11", "Label2", "В разделах \"A\" \"B\" \"C\" водятся коэффиценты уравнения.Ответ получают в результате двойного щелчка."},
+    {"Games", nullptr, "Form5"},
+    {"Games", "Text1", "Надеюсь что всем Вам понравилось =)"},
+    {"Games", "Label1", "И следите за обновлениями программы! :-)"},
+    {"Games", "Label2", ""},
+    {"Xfcbrb", nullptr, "Form5"},
+    {"Xfcbrb", "Label3", "00"},
+    {"Xfcbrb", "Label2", "00"},
+    {"Xfcbrb", "Label1", "00"},
+};
 
 // &H00BBGGRR&: red in the lowest byte.
 QColor fixedColor(const QString& word)
@@ -127,8 +254,13 @@ class DescriptionsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void allThirteenLoad_data();
-    void allThirteenLoad();
+    void namesAsTheLayoutsGive_data();
+    void namesAsTheLayoutsGive();
+    void everyStoredFileIsAWindow();
+    void textsAsTheLayoutsGive_data();
+    void textsAsTheLayoutsGive();
+    void allLoad_data();
+    void allLoad();
     void builtAsStored_data();
     void builtAsStored();
     void titleBar_data();
@@ -140,18 +272,85 @@ private slots:
     void lacksWhatTheProgramUses();
 };
 
-void DescriptionsTest::allThirteenLoad_data()
+void DescriptionsTest::namesAsTheLayoutsGive_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString& name : thirteen)
+    QTest::addColumn<QString>("inCode");
+    for (const LayoutWindow& window : thirteen)
+        QTest::newRow(window.name) << window.name << window.inCode;
+}
+
+// Each window of the layouts is a window of the program under its own name,
+// and the registry holds them in the layouts' order (another window may
+// stand among them).
+void DescriptionsTest::namesAsTheLayoutsGive()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, inCode);
+    QCOMPARE(inCode, name);
+    System system;
+    QStringList ofTheLayouts;
+    for (const QString& defined : system.registry().names())
+        if (std::any_of(std::begin(thirteen), std::end(thirteen),
+                        [&](const LayoutWindow& window) { return defined == QLatin1String(window.name); }))
+            ofTheLayouts << defined;
+    QStringList inOrder;
+    for (const LayoutWindow& window : thirteen)
+        inOrder << window.name;
+    QCOMPARE(ofTheLayouts, inOrder);
+}
+
+// The stored files and the program's windows are the same set: a file
+// without its window, or a window without its file, is a slip in the
+// resources or the composition.
+void DescriptionsTest::everyStoredFileIsAWindow()
+{
+    System system;
+    QStringList files = QDir(QStringLiteral(":/windows")).entryList({QStringLiteral("*.json")}, QDir::Files);
+    QStringList windows;
+    for (const QString& name : system.registry().names())
+        windows << name + QStringLiteral(".json");
+    files.sort();
+    windows.sort();
+    QCOMPARE(files, windows);
+}
+
+void DescriptionsTest::textsAsTheLayoutsGive_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");  // empty: the window's caption
+    QTest::addColumn<QString>("text");
+    for (const LayoutText& row : layoutTexts)
+        QTest::addRow("%s/%s", row.window, row.control ? row.control : "caption")
+            << row.window << QString::fromLatin1(row.control) << QString::fromUtf8(row.text);
+}
+
+// The stored description holds the text letter for letter, blanks included.
+void DescriptionsTest::textsAsTheLayoutsGive()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    const QJsonObject file = storedDescription(window);
+    QVERIFY2(!file.isEmpty(), "no stored description");
+    if (control.isEmpty()) {
+        QCOMPARE(file.value(QLatin1String("caption")).toString(), text);
+        return;
+    }
+    QCOMPARE(storedText(window, control), text);
+}
+
+void DescriptionsTest::allLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : programWindows())
         QTest::newRow(qPrintable(name)) << name;
 }
 
-void DescriptionsTest::allThirteenLoad()
+void DescriptionsTest::allLoad()
 {
     QFETCH(QString, name);
     System system;
-    QCOMPARE(system.registry().names(), thirteen);
     const QJsonObject file = storedDescription(name);
     QVERIFY2(!file.isEmpty(), "the stored file does not read as a JSON object");
 
@@ -172,7 +371,7 @@ void DescriptionsTest::allThirteenLoad()
 void DescriptionsTest::builtAsStored_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString& name : thirteen)
+    for (const QString& name : programWindows())
         QTest::newRow(qPrintable(name)) << name;
 }
 
@@ -196,7 +395,7 @@ void DescriptionsTest::builtAsStored()
     else
         QCOMPARE(top->geometry(), place);
     // The clock's Load writes its own caption before it is first shown.
-    QCOMPARE(top->windowTitle(), name == QLatin1String("Xfcbrb")
+    QCOMPARE(top->windowTitle(), name == names::clock
                                      ? QStringLiteral("Часики")
                                      : file.value(QLatin1String("caption")).toString());
     const QJsonObject windowFont = file.value(QLatin1String("font")).toObject(defaultFont());
@@ -282,7 +481,7 @@ void DescriptionsTest::builtAsStored()
 void DescriptionsTest::titleBar_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString& name : thirteen)
+    for (const QString& name : programWindows())
         QTest::newRow(qPrintable(name)) << name;
 }
 
@@ -355,6 +554,9 @@ void DescriptionsTest::brokenDescription_data()
         << bytes(withControl(withControl(valid, 0, "tabIndex", 1), 1, "tabIndex", 2)) << QStringList{"tab"};
     QTest::newRow("unknown kind") << bytes(withControl(valid, 2, "kind", "checkbox"))
                                   << QStringList{"Caption1", "checkbox"};
+    QTest::newRow("font with a character set that is no number")
+        << bytes(withControl(valid, 1, "font", QJsonObject{{"face", "Verdana"}, {"size", 8.25}, {"charset", "cyrillic"}}))
+        << QStringList{"Button1", "charset"};
     QTest::newRow("font without size")
         << bytes(withControl(valid, 1, "font", QJsonObject{{"face", "Verdana"}})) << QStringList{"Button1", "size"};
     QTest::newRow("enabled not true or false") << bytes(withControl(valid, 0, "enabled", "no"))
@@ -430,6 +632,7 @@ void DescriptionsTest::lacksWhatTheProgramUses()
     QFETCH(QString, becomes);
     QFETCH(QStringList, named);
     System system;
+    const QStringList defined = system.registry().names();
     const auto broken = [&](const QString& name) {
         shell::WindowDescription description = shell::loadDescription(name);
         if (name != window)
@@ -452,7 +655,7 @@ void DescriptionsTest::lacksWhatTheProgramUses()
         for (const QString& word : named)
             QVERIFY2(error.fault.contains(word), qPrintable(error.fault));
     }
-    QCOMPARE(system.registry().names(), thirteen);
+    QCOMPARE(system.registry().names(), defined);
     const auto controlsOf = [](const shell::WindowDescription& description) {
         QStringList all;
         for (const auto& c : description.controls)
@@ -461,8 +664,8 @@ void DescriptionsTest::lacksWhatTheProgramUses()
     };
     QCOMPARE(controlsOf(system.registry().description(window)), controlsOf(shell::loadDescription(window)));
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    QVERIFY(isVisible(QStringLiteral("Ukfdyfz")));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    QVERIFY(isVisible(names::mainPage));
 }
 
 QTEST_MAIN(DescriptionsTest)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long use: every window loaded and unloaded over and over leaves memory
 // where it was after the first round, and the clock counted through two
 // days of ticks shows the time it started from.
@@ -7,6 +8,7 @@
 
 #include "shell/form.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimerEvent>
@@ -20,18 +22,16 @@ using namespace testing;
 
 namespace {
 
-const QString clockName = QStringLiteral("Xfcbrb");
-
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+constexpr bool addressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+constexpr bool addressSanitizer = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool addressSanitizer = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool addressSanitizer = false;
 #endif
 
 // Resident memory of this process in KiB (on Windows its working set).
@@ -54,8 +54,8 @@ qint64 residentKiB()
 // "HH:mm:ss" as the clock's three labels show it.
 QString display()
 {
-    return text(clockName, QStringLiteral("Label3")) + QLatin1Char(':') + text(clockName, QStringLiteral("Label2"))
-         + QLatin1Char(':') + text(clockName, QStringLiteral("Label1"));
+    return text(names::clock, QStringLiteral("Label3")) + QLatin1Char(':') + text(names::clock, QStringLiteral("Label2"))
+         + QLatin1Char(':') + text(names::clock, QStringLiteral("Label1"));
 }
 
 }  // namespace
@@ -81,7 +81,8 @@ void EnduranceTest::reloadEveryWindow()
 
     System system(russianNumbers);
     const QStringList names = system.registry().names();
-    QCOMPARE(names.size(), 13);
+    // Every window whose description is stored.
+    QCOMPARE(names.size(), QDir(QStringLiteral(":/windows")).entryList({QStringLiteral("*.json")}, QDir::Files).size());
 
     qint64 afterFirst = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -101,7 +102,7 @@ void EnduranceTest::reloadEveryWindow()
     const qint64 atEnd = residentKiB();
     qInfo("%d rounds of %lld windows: resident %lld KiB after the first, %lld KiB at the end (%+.2f%%)", rounds,
           qlonglong(names.size()), afterFirst, atEnd, 100.0 * double(atEnd - afterFirst) / double(afterFirst));
-    if (kAddressSanitizer)
+    if (addressSanitizer)
         QSKIP("resident memory is compared in the build without AddressSanitizer; LeakSanitizer checks this one");
     QVERIFY(afterFirst > 0);
     QVERIFY2(atEnd <= afterFirst + afterFirst * 3 / 100,
@@ -127,10 +128,10 @@ void EnduranceTest::clockOverTwoDays()
     int ticksSent = 0;
     System system;
     system.setTimeOfDay([&] { return start.addSecs(std::max(0, ticksSent - 1) % 86'400); });
-    system.registry().show(clockName);
+    system.registry().show(names::clock);
     QCOMPARE(display(), start.toString(QStringLiteral("HH:mm:ss")));
 
-    QTimer* timer = window(clockName)->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QTimer* timer = window(names::clock)->findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer && timer->isActive());
     int timeouts = 0;
     connect(timer, &QTimer::timeout, this, [&timeouts] { ++timeouts; });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault notice as the pupil meets it: on screen after the whole gesture
 // that raised it (click, double click, a key), beside the box it is about,
 // still there after the pointer moves, gone at the next action; read out as
@@ -21,8 +22,8 @@ namespace {
 
 // What the window's neutral control is: one a click lands on without
 // running a handler or leaving the window.
-const QHash<QString, QString> neutralControl{{"Ur", "R1"},    {"Calc", "cby"}, {"Form1", "B"},
-                                             {"Form3", "B"},  {"Form4", "A"},  {"frm1", "B1"}};
+const QHash<QString, QString> neutralControl{{names::quadratic, "R1"},    {names::calculator, "cby"}, {names::triangle, "B"},
+                                             {names::rectangle, "B"},  {names::trapezoid, "A"},  {names::pythagoras, "B1"}};
 
 // The pointer across the window: its corners and its middle.
 void movePointerAcross(QWidget* top)
@@ -45,10 +46,10 @@ void recordAccessibilityEvent(QAccessibleEvent* event)
 
 QString calcFault(const QString& a, const QString& b, const QString& button)
 {
-    typeInto(control("Calc", "A"), a);
-    typeInto(control("Calc", "B"), b);
-    clickButton("Calc", button);
-    return shownNotice("Calc") ? shownNotice("Calc")->text() : QString();
+    typeInto(control(names::calculator, "A"), a);
+    typeInto(control(names::calculator, "B"), b);
+    clickButton(names::calculator, button);
+    return shownNotice(names::calculator) ? shownNotice(names::calculator)->text() : QString();
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ private slots:
     void shownAfterTheGesture();
     void dismissed_data();
     void dismissed();
-    void staysFifteenSeconds();
+    void staysItsLifetime();
     void secondFaultReplaces();
     void typingOnWhileStillWrong();
     void neverTakesTheFocus();
@@ -166,110 +167,132 @@ void FaultNoticeTest::shownAfterTheGesture_data()
 
     // The quadratic window: D on a click (and on the double click whose Click
     // runs it), the roots on a double click.
-    QTest::newRow("D click, stored blanks") << "Ur" << none << "click:D" << "Ur/B:NotANumber" << notANumber;
+    QTest::newRow("D click, stored blanks") << names::quadratic << none << "click:D" << "quadratic/B:NotANumber"
+        << notANumber;
     QTest::newRow("D double click, letter in B")
-        << "Ur" << QStringList{"A=1", "B=x", "C=1"} << "double:D" << "Ur/B:NotANumber" << notANumber;
+        << names::quadratic << QStringList{"A=1", "B=x", "C=1"} << "double:D" << "quadratic/B:NotANumber" << notANumber;
     QTest::newRow("D: typed A too large")
-        << "Ur" << QStringList{"A=1E400", "B=1", "C=1"} << "click:D" << "Ur/A:Overflow" << typedTooLarge;
+        << names::quadratic << QStringList{"A=1E400", "B=1", "C=1"} << "click:D" << "quadratic/A:Overflow"
+        << typedTooLarge;
     QTest::newRow("D: b squared too large")
-        << "Ur" << QStringList{"A=1", "B=1E200", "C=1"} << "double:D" << "Ur/D:Overflow" << resultTooLarge;
-    QTest::newRow("Resh: D not a number") << "Ur" << QStringList{"A=1", "B=1", "D=x"} << "double:Resh"
-                                          << "Ur/D:NotANumber" << notANumber;
+        << names::quadratic << QStringList{"A=1", "B=1E200", "C=1"} << "double:D" << "quadratic/D:Overflow"
+        << resultTooLarge;
+    QTest::newRow("Resh: D not a number") << names::quadratic << QStringList{"A=1", "B=1", "D=x"} << "double:Resh"
+                                          << "quadratic/D:NotANumber" << notANumber;
     QTest::newRow("Resh: negative discriminant")
-        << "Ur" << QStringList{"A=1", "B=0", "C=1", "D=-4"} << "double:Resh" << "Ur/Resh:InvalidOperation"
+        << names::quadratic << QStringList{"A=1", "B=0", "C=1", "D=-4"} << "double:Resh"
+        << "quadratic/Resh:InvalidOperation"
         << "Недопустимая операция: дискриминант меньше нуля, корней нет";
     QTest::newRow("Reshh: negative discriminant")
-        << "Ur" << QStringList{"A=1", "B=0", "C=1", "D=-4"} << "double:Reshh" << "Ur/Reshh:InvalidOperation"
+        << names::quadratic << QStringList{"A=1", "B=0", "C=1", "D=-4"} << "double:Reshh"
+        << "quadratic/Reshh:InvalidOperation"
         << "Недопустимая операция: дискриминант меньше нуля, корней нет";
     QTest::newRow("Resh: A is 0, -2 divided by zero")
-        << "Ur" << QStringList{"A=0", "B=2", "C=1", "D=4"} << "double:Resh" << "Ur/Resh:DivisionByZero"
+        << names::quadratic << QStringList{"A=0", "B=2", "C=1", "D=4"} << "double:Resh"
+        << "quadratic/Resh:DivisionByZero"
         << QStringLiteral("Деление на ноль: ") + aIsZero;
     QTest::newRow("Reshh: A is 0, zero divided by zero")
-        << "Ur" << QStringList{"A=0", "B=2", "C=1", "D=4"} << "double:Reshh" << "Ur/Reshh:InvalidOperation"
+        << names::quadratic << QStringList{"A=0", "B=2", "C=1", "D=4"} << "double:Reshh"
+        << "quadratic/Reshh:InvalidOperation"
         << QStringLiteral("Недопустимая операция: ") + aIsZero;
-    QTest::newRow("Reshh: B not a number") << "Ur" << QStringList{"A=1", "B=x", "D=4"} << "double:Reshh"
-                                           << "Ur/B:NotANumber" << notANumber;
-    QTest::newRow("Resh: typed A too large") << "Ur" << QStringList{"A=1E400", "B=2", "D=4"} << "double:Resh"
-                                             << "Ur/A:Overflow" << typedTooLarge;
+    QTest::newRow("Reshh: B not a number") << names::quadratic << QStringList{"A=1", "B=x", "D=4"} << "double:Reshh"
+                                           << "quadratic/B:NotANumber" << notANumber;
+    QTest::newRow("Resh: typed A too large") << names::quadratic << QStringList{"A=1E400", "B=2", "D=4"}
+        << "double:Resh"
+                                             << "quadratic/A:Overflow" << typedTooLarge;
     QTest::newRow("Resh: the quotient too large")
-        << "Ur" << QStringList{"A=1E-10", "B=-1E308", "D=0"} << "double:Resh" << "Ur/Resh:Overflow"
+        << names::quadratic << QStringList{"A=1E-10", "B=-1E308", "D=0"} << "double:Resh" << "quadratic/Resh:Overflow"
         << resultTooLarge;
 
     // The calculator's buttons, clicked, double-clicked and keyed.
-    QTest::newRow("+ click, B read first") << "Calc" << QStringList{"A=x", "B=y"} << "click:cmdP"
-                                           << "Calc/B:NotANumber" << notANumber;
+    QTest::newRow("+ click, B read first") << names::calculator << QStringList{"A=x", "B=y"} << "click:cmdP"
+                                           << "calculator/B:NotANumber" << notANumber;
     QTest::newRow("+ double click, the sum too large")
-        << "Calc" << QStringList{"A=1E308", "B=1E308"} << "double:cmdP" << "Calc/C:Overflow" << resultTooLarge;
-    QTest::newRow("- by Enter, A not a number") << "Calc" << QStringList{"A=x", "B=1"} << "enter:cmdM"
-                                                << "Calc/A:NotANumber" << notANumber;
+        << names::calculator << QStringList{"A=1E308", "B=1E308"} << "double:cmdP" << "calculator/C:Overflow"
+        << resultTooLarge;
+    QTest::newRow("- by Enter, A not a number") << names::calculator << QStringList{"A=x", "B=1"} << "enter:cmdM"
+                                                << "calculator/A:NotANumber" << notANumber;
     QTest::newRow("- click, the difference too large")
-        << "Calc" << QStringList{"A=-1E308", "B=1E308"} << "click:cmdM" << "Calc/C:Overflow" << resultTooLarge;
+        << names::calculator << QStringList{"A=-1E308", "B=1E308"} << "click:cmdM" << "calculator/C:Overflow"
+        << resultTooLarge;
     QTest::newRow("* by Space, the product too large")
-        << "Calc" << QStringList{"A=1E200", "B=1E200"} << "space:cmdU" << "Calc/C:Overflow" << resultTooLarge;
-    QTest::newRow("* click, typed B too large") << "Calc" << QStringList{"A=1", "B=1E400"} << "click:cmdU"
-                                                << "Calc/B:Overflow" << typedTooLarge;
-    QTest::newRow("\\ click, B is zero") << "Calc" << QStringList{"A=1", "B=0"} << "click:cmdD"
-                                         << "Calc/C:DivisionByZero" << "Деление на ноль: второе число равно нулю";
+        << names::calculator << QStringList{"A=1E200", "B=1E200"} << "space:cmdU" << "calculator/C:Overflow"
+        << resultTooLarge;
+    QTest::newRow("* click, typed B too large") << names::calculator << QStringList{"A=1", "B=1E400"} << "click:cmdU"
+                                                << "calculator/B:Overflow" << typedTooLarge;
+    QTest::newRow("\\ click, B is zero") << names::calculator << QStringList{"A=1", "B=0"} << "click:cmdD"
+                                         << "calculator/C:DivisionByZero" << "Деление на ноль: второе число равно нулю";
     QTest::newRow("\\ double click, both zero")
-        << "Calc" << QStringList{"A=0", "B=0"} << "double:cmdD" << "Calc/C:InvalidOperation"
+        << names::calculator << QStringList{"A=0", "B=0"} << "double:cmdD" << "calculator/C:InvalidOperation"
         << "Недопустимая операция: оба числа равны нулю, а делить ноль на ноль нельзя";
     QTest::newRow("\\ click, the quotient too large")
-        << "Calc" << QStringList{"A=1E308", "B=0.1"} << "click:cmdD" << "Calc/C:Overflow" << resultTooLarge;
+        << names::calculator << QStringList{"A=1E308", "B=0.1"} << "click:cmdD" << "calculator/C:Overflow"
+        << resultTooLarge;
     QTest::newRow("Sqr click, negative A")
-        << "Calc" << QStringList{"A=-4"} << "click:crh" << "Calc/C:InvalidOperation"
+        << names::calculator << QStringList{"A=-4"} << "click:crh" << "calculator/C:InvalidOperation"
         << "Недопустимая операция: первое число меньше нуля, а корень из отрицательного числа не извлекается";
-    QTest::newRow("Sqr double click, A not a number") << "Calc" << QStringList{"A=x"} << "double:crh"
-                                                      << "Calc/A:NotANumber" << notANumber;
+    QTest::newRow("Sqr double click, A not a number") << names::calculator << QStringList{"A=x"} << "double:crh"
+                                                      << "calculator/A:NotANumber" << notANumber;
 
     // The figure windows.
-    QTest::newRow("triangle, stored blanks") << "Form1" << none << "double:C" << "Form1/A:NotANumber" << notANumber;
-    QTest::newRow("triangle, letter in B") << "Form1" << QStringList{"A=1", "B=x"} << "double:C"
-                                           << "Form1/B:NotANumber" << notANumber;
-    QTest::newRow("triangle, typed A too large") << "Form1" << QStringList{"A=1E400", "B=1"} << "double:C"
-                                                 << "Form1/A:Overflow" << typedTooLarge;
-    QTest::newRow("triangle, the product too large") << "Form1" << QStringList{"A=1E200", "B=1E200"}
-                                                     << "double:C" << "Form1/C:Overflow" << resultTooLarge;
-    QTest::newRow("rectangle, stored blanks") << "Form3" << none << "key:C" << "Form3/A:NotANumber" << notANumber;
-    QTest::newRow("rectangle, letter in B") << "Form3" << QStringList{"A=3", "B=x"} << "key:C"
-                                            << "Form3/B:NotANumber" << notANumber;
-    QTest::newRow("rectangle, typed A too large") << "Form3" << QStringList{"A=1E400", "B=1"} << "key:C"
-                                                  << "Form3/A:Overflow" << typedTooLarge;
-    QTest::newRow("rectangle, the product too large") << "Form3" << QStringList{"A=1E200", "B=1E200"} << "key:C"
-                                                      << "Form3/C:Overflow" << resultTooLarge;
-    QTest::newRow("trapezoid, empty B") << "Form4" << QStringList{"A=3", "B=", "C=4"} << "double:CC"
-                                        << "Form4/B:NotANumber" << notANumber;
-    QTest::newRow("trapezoid, letter in A") << "Form4" << QStringList{"A=x", "B=1", "C=4"} << "double:CC"
-                                            << "Form4/A:NotANumber" << notANumber;
-    QTest::newRow("trapezoid, typed B too large") << "Form4" << QStringList{"A=1", "B=1E400", "C=4"}
-                                                  << "double:CC" << "Form4/B:Overflow" << typedTooLarge;
-    QTest::newRow("trapezoid, the sum too large") << "Form4" << QStringList{"A=1E308", "B=1E308", "C=x"}
-                                                  << "double:CC" << "Form4/CC:Overflow" << resultTooLarge;
-    QTest::newRow("trapezoid, letter in C") << "Form4" << QStringList{"A=3", "B=5", "C=x"} << "double:CC"
-                                            << "Form4/C:NotANumber" << notANumber;
-    QTest::newRow("trapezoid, the product too large") << "Form4" << QStringList{"A=1E200", "B=1E200", "C=1E200"}
-                                                      << "double:CC" << "Form4/CC:Overflow" << resultTooLarge;
+    QTest::newRow("triangle, stored blanks") << names::triangle << none << "double:C" << "triangle/A:NotANumber"
+        << notANumber;
+    QTest::newRow("triangle, letter in B") << names::triangle << QStringList{"A=1", "B=x"} << "double:C"
+                                           << "triangle/B:NotANumber" << notANumber;
+    QTest::newRow("triangle, typed A too large") << names::triangle << QStringList{"A=1E400", "B=1"} << "double:C"
+                                                 << "triangle/A:Overflow" << typedTooLarge;
+    QTest::newRow("triangle, the product too large") << names::triangle << QStringList{"A=1E200", "B=1E200"}
+                                                     << "double:C" << "triangle/C:Overflow" << resultTooLarge;
+    QTest::newRow("rectangle, stored blanks") << names::rectangle << none << "key:C" << "rectangle/A:NotANumber"
+        << notANumber;
+    QTest::newRow("rectangle, letter in B") << names::rectangle << QStringList{"A=3", "B=x"} << "key:C"
+                                            << "rectangle/B:NotANumber" << notANumber;
+    QTest::newRow("rectangle, typed A too large") << names::rectangle << QStringList{"A=1E400", "B=1"} << "key:C"
+                                                  << "rectangle/A:Overflow" << typedTooLarge;
+    QTest::newRow("rectangle, the product too large") << names::rectangle << QStringList{"A=1E200", "B=1E200"}
+        << "key:C"
+                                                      << "rectangle/C:Overflow" << resultTooLarge;
+    QTest::newRow("trapezoid, empty B") << names::trapezoid << QStringList{"A=3", "B=", "C=4"} << "double:CC"
+                                        << "trapezoid/B:NotANumber" << notANumber;
+    QTest::newRow("trapezoid, letter in A") << names::trapezoid << QStringList{"A=x", "B=1", "C=4"} << "double:CC"
+                                            << "trapezoid/A:NotANumber" << notANumber;
+    QTest::newRow("trapezoid, typed B too large") << names::trapezoid << QStringList{"A=1", "B=1E400", "C=4"}
+                                                  << "double:CC" << "trapezoid/B:Overflow" << typedTooLarge;
+    QTest::newRow("trapezoid, the sum too large") << names::trapezoid << QStringList{"A=1E308", "B=1E308", "C=x"}
+                                                  << "double:CC" << "trapezoid/CC:Overflow" << resultTooLarge;
+    QTest::newRow("trapezoid, letter in C") << names::trapezoid << QStringList{"A=3", "B=5", "C=x"} << "double:CC"
+                                            << "trapezoid/C:NotANumber" << notANumber;
+    QTest::newRow("trapezoid, the product too large") << names::trapezoid
+        << QStringList{"A=1E200", "B=1E200", "C=1E200"}
+                                                      << "double:CC" << "trapezoid/CC:Overflow" << resultTooLarge;
 
     // The Pythagorean window's two buttons.
-    QTest::newRow("upper Считать., stored blanks") << "frm1" << none << "click:Go" << "frm1/B:NotANumber"
+    QTest::newRow("upper Считать., stored blanks") << names::pythagoras << none << "click:Go"
+        << "pythagoras/B:NotANumber"
                                                    << notANumber;
-    QTest::newRow("upper Считать. double-clicked") << "frm1" << none << "double:Go" << "frm1/B:NotANumber"
+    QTest::newRow("upper Считать. double-clicked") << names::pythagoras << none << "double:Go"
+        << "pythagoras/B:NotANumber"
                                                    << notANumber;
-    QTest::newRow("upper by Enter, b squared too large") << "frm1" << QStringList{"A=1", "B=1E200"} << "enter:Go"
-                                                         << "frm1/C:Overflow" << resultTooLarge;
-    QTest::newRow("upper by Space, letter in A") << "frm1" << QStringList{"A=x", "B=1"} << "space:Go"
-                                                 << "frm1/A:NotANumber" << notANumber;
-    QTest::newRow("upper, typed A too large") << "frm1" << QStringList{"A=1E400", "B=1"} << "click:Go"
-                                              << "frm1/A:Overflow" << typedTooLarge;
-    QTest::newRow("upper, the sum too large") << "frm1" << QStringList{"A=1.2E154", "B=1.2E154"} << "click:Go"
-                                              << "frm1/C:Overflow" << resultTooLarge;
-    QTest::newRow("lower Считать., stored blanks") << "frm1" << none << "click:Go1" << "frm1/C1:NotANumber"
+    QTest::newRow("upper by Enter, b squared too large") << names::pythagoras << QStringList{"A=1", "B=1E200"}
+        << "enter:Go"
+                                                         << "pythagoras/C:Overflow" << resultTooLarge;
+    QTest::newRow("upper by Space, letter in A") << names::pythagoras << QStringList{"A=x", "B=1"} << "space:Go"
+                                                 << "pythagoras/A:NotANumber" << notANumber;
+    QTest::newRow("upper, typed A too large") << names::pythagoras << QStringList{"A=1E400", "B=1"} << "click:Go"
+                                              << "pythagoras/A:Overflow" << typedTooLarge;
+    QTest::newRow("upper, the sum too large") << names::pythagoras << QStringList{"A=1.2E154", "B=1.2E154"}
+        << "click:Go"
+                                              << "pythagoras/C:Overflow" << resultTooLarge;
+    QTest::newRow("lower Считать., stored blanks") << names::pythagoras << none << "click:Go1"
+        << "pythagoras/C1:NotANumber"
                                                    << notANumber;
-    QTest::newRow("lower double-clicked, letter in B1") << "frm1" << QStringList{"C1=1", "B1=x"} << "double:Go1"
-                                                        << "frm1/B1:NotANumber" << notANumber;
-    QTest::newRow("lower, c1 squared too large") << "frm1" << QStringList{"C1=1E200", "B1=1"} << "click:Go1"
-                                                 << "frm1/A1:Overflow" << resultTooLarge;
-    QTest::newRow("lower, typed B1 too large") << "frm1" << QStringList{"C1=1", "B1=1E400"} << "click:Go1"
-                                               << "frm1/B1:Overflow" << typedTooLarge;
+    QTest::newRow("lower double-clicked, letter in B1") << names::pythagoras << QStringList{"C1=1", "B1=x"}
+        << "double:Go1"
+                                                        << "pythagoras/B1:NotANumber" << notANumber;
+    QTest::newRow("lower, c1 squared too large") << names::pythagoras << QStringList{"C1=1E200", "B1=1"} << "click:Go1"
+                                                 << "pythagoras/A1:Overflow" << resultTooLarge;
+    QTest::newRow("lower, typed B1 too large") << names::pythagoras << QStringList{"C1=1", "B1=1E400"} << "click:Go1"
+                                               << "pythagoras/B1:Overflow" << typedTooLarge;
 }
 
 void FaultNoticeTest::shownAfterTheGesture()
@@ -288,11 +311,11 @@ void FaultNoticeTest::shownAfterTheGesture()
     QWidget* inUse = control(window, gesture.section(QLatin1Char(':'), 1));
 
     perform(window, gesture);
-    QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(system.lastFault(), named(fault));
     QLabel* notice = shownNotice(window);
     QVERIFY2(notice, "no notice on screen after the gesture");
     QCOMPARE(notice->text(), text);
-    QCOMPARE(noticeProblem(fault, inUse), QString());
+    QCOMPARE(noticeProblem(named(fault), inUse), QString());
     QVERIFY2(!notice->geometry().contains(QCursor::pos()), "the notice stands under the pointer");
     QVERIFY2(notice->width() <= 320, qPrintable(QString::number(notice->width())));
     if (QAccessible::isActive())  // a platform with an accessibility bridge (not offscreen)
@@ -313,7 +336,7 @@ void FaultNoticeTest::shownAfterTheGesture()
     // A click on another control is: it goes.
     click(control(window, neutralControl.value(window)));
     QVERIFY2(!shownNotice(window), "the notice stayed after a click elsewhere");
-    QCOMPARE(system.lastFault(), fault);
+    QCOMPARE(system.lastFault(), named(fault));
 }
 
 // The actions that take a notice away, after "\" divided 1 by 0.
@@ -334,71 +357,81 @@ void FaultNoticeTest::dismissed()
 {
     QFETCH(QString, action);
     System system;
-    system.registry().show("Xfcbrb");
-    system.registry().show("Calc");
+    system.registry().show(names::clock);
+    system.registry().show(names::calculator);
     settle();
     QCOMPARE(calcFault("1", "0", "cmdD"), QStringLiteral("Деление на ноль: второе число равно нулю"));
-    QPointer<QLabel> notice = shownNotice("Calc");
-    QWidget* calc = window("Calc");
+    QPointer<QLabel> notice = shownNotice(names::calculator);
+    QWidget* calc = window(names::calculator);
 
     if (action == QLatin1String("key")) {
-        QTest::keyClick(control("Calc", "A"), Qt::Key_Shift);
+        QTest::keyClick(control(names::calculator, "A"), Qt::Key_Shift);
     } else if (action == QLatin1String("other window")) {
-        click(control("Xfcbrb", "Label1"));
+        click(control(names::clock, "Label1"));
     } else if (action == QLatin1String("success")) {
         // Without a key or a click: the box written and the button clicked by the program.
-        qobject_cast<shell::TextBox*>(control("Calc", "B"))->write(QStringLiteral("4"));
-        control<QPushButton>("Calc", "cmdD")->click();
-        QCOMPARE(text("Calc", "C"), QStringLiteral("0.25"));
+        qobject_cast<shell::TextBox*>(control(names::calculator, "B"))->write(QStringLiteral("4"));
+        control<QPushButton>(names::calculator, "cmdD")->click();
+        QCOMPARE(text(names::calculator, "C"), QStringLiteral("0.25"));
     } else if (action == QLatin1String("hide")) {
-        system.registry().hide("Calc");
+        system.registry().hide(names::calculator);
     } else if (action == QLatin1String("minimise")) {
-        system.registry().minimise("Calc");
+        system.registry().minimise(names::calculator);
     } else if (action == QLatin1String("move")) {
         calc->move(calc->pos() + QPoint(20, 10));
     } else if (action == QLatin1String("unload")) {
-        system.registry().unload("Calc");
+        system.registry().unload(names::calculator);
     } else if (action == QLatin1String("tick")) {
         QTest::qWait(1200);
     }
     settle();
     if (action == QLatin1String("tick")) {
-        QVERIFY(shownNotice("Calc"));
+        QVERIFY(shownNotice(names::calculator));
         return;
     }
     QVERIFY2(notice.isNull() || !notice->isVisible(), "the notice stayed");
 }
 
-void FaultNoticeTest::staysFifteenSeconds()
+// The program's notices stay fifteen seconds when the pupil does nothing;
+// given a lifetime of its own by the window's owner, a notice stays that
+// long and then goes by itself.
+void FaultNoticeTest::staysItsLifetime()
 {
+    using std::chrono::milliseconds;
     System system;
-    system.registry().show("Calc");
+    QCOMPARE(system.registry().noticeOptions().lifetime, milliseconds(15000));
+    system.registry().show(names::calculator);
     settle();
+    const milliseconds lifetime(1500);
+    shell::NoticeOptions options = system.registry().noticeOptions();
+    options.lifetime = lifetime;
+    system.registry().setNoticeOptions(options);  // the window is loaded already
+
     QVERIFY(!calcFault("x", "1", "cmdM").isEmpty());
     QElapsedTimer clock;
     clock.start();
-    QLabel* notice = shownNotice("Calc");
-    QTest::qWait(2000);
+    QLabel* notice = shownNotice(names::calculator);
+    QTest::qWait(int(lifetime.count() / 2));
     QVERIFY(notice->isVisible());
-    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, shell::FaultNotice::lifetimeMs + 2000));
-    QVERIFY2(clock.elapsed() >= shell::FaultNotice::lifetimeMs - 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, int(lifetime.count()) + 2000));
+    QVERIFY2(clock.elapsed() >= lifetime.count() - 100, qPrintable(QString::number(clock.elapsed())));
 }
 
 // One notice per window: a second fault moves it to its own box.
 void FaultNoticeTest::secondFaultReplaces()
 {
     System system;
-    system.registry().show("Calc");
+    system.registry().show(names::calculator);
     settle();
     calcFault("1", "0", "cmdD");
-    QCOMPARE(noticeProblem("Calc/C:DivisionByZero"), QString());
-    qobject_cast<shell::TextBox*>(control("Calc", "A"))->write(QStringLiteral("x"));
-    control<QPushButton>("Calc", "cmdM")->click();
+    QCOMPARE(noticeProblem(named("calculator/C:DivisionByZero")), QString());
+    qobject_cast<shell::TextBox*>(control(names::calculator, "A"))->write(QStringLiteral("x"));
+    control<QPushButton>(names::calculator, "cmdM")->click();
     settle();
-    QCOMPARE(system.lastFault(), QStringLiteral("Calc/A:NotANumber"));
+    QCOMPARE(system.lastFault(), named("calculator/A:NotANumber"));
     QCOMPARE(noticeProblem(system.lastFault()), QString());
-    QCOMPARE(shownNotice("Calc")->text(), QStringLiteral("Здесь нужно число, например 2.5"));
-    QCOMPARE(window("Calc")->findChildren<QLabel*>(QStringLiteral("faultNotice")).size(), 1);
+    QCOMPARE(shownNotice(names::calculator)->text(), QStringLiteral("Здесь нужно число, например 2.5"));
+    QCOMPARE(window(names::calculator)->findChildren<QLabel*>(QStringLiteral("faultNotice")).size(), 1);
 }
 
 // Keys typed into the rectangle's area while its A is still empty: each
@@ -408,16 +441,16 @@ void FaultNoticeTest::secondFaultReplaces()
 void FaultNoticeTest::typingOnWhileStillWrong()
 {
     System system;
-    system.registry().show("Form3");
+    system.registry().show(names::rectangle);
     settle();
-    QWidget* c = control("Form3", "C");
-    typeAll("Form3", {"A=", "B=3", "C="});
+    QWidget* c = control(names::rectangle, "C");
+    typeAll(names::rectangle, {"A=", "B=3", "C="});
     c->setFocus();
     QTest::keyClick(c, Qt::Key_7);
     settle();
-    QLabel* notice = shownNotice("Form3");
+    QLabel* notice = shownNotice(names::rectangle);
     QVERIFY(notice);
-    QCOMPARE(noticeProblem("Form3/A:NotANumber", c), QString());
+    QCOMPARE(noticeProblem(named("rectangle/A:NotANumber"), c), QString());
     const QRect standing = notice->geometry();
 
     // Each time the notice leaves the screen or is painted again.
@@ -434,28 +467,28 @@ void FaultNoticeTest::typingOnWhileStillWrong()
     for (const char* key : {"1", "2", "3", "4", "5", "6"}) {
         QTest::keyClicks(c, QLatin1String(key));
         settle();
-        QVERIFY2(shownNotice("Form3") == notice, key);
+        QVERIFY2(shownNotice(names::rectangle) == notice, key);
     }
     notice->removeEventFilter(&watch);
     QCOMPARE(watch.hidden, 0);
     QCOMPARE(watch.painted, 0);
     QCOMPARE(notice->geometry(), standing);
-    QCOMPARE(text("Form3", "C"), QStringLiteral("7123456"));
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("7123456"));
 
     // B has no handler: its key is the pupil's next action.
-    QTest::keyClick(control("Form3", "B"), Qt::Key_4);
+    QTest::keyClick(control(names::rectangle, "B"), Qt::Key_4);
     settle();
-    QVERIFY2(!shownNotice("Form3"), "the notice stayed after a key in a box without a handler");
+    QVERIFY2(!shownNotice(names::rectangle), "the notice stayed after a key in a box without a handler");
     QTest::keyClick(c, Qt::Key_8);
     settle();
-    QVERIFY(shownNotice("Form3"));
+    QVERIFY(shownNotice(names::rectangle));
 
     // A written by the program, then a key in C: the area is written, the notice goes.
-    qobject_cast<shell::TextBox*>(control("Form3", "A"))->write(QStringLiteral("2"));
+    qobject_cast<shell::TextBox*>(control(names::rectangle, "A"))->write(QStringLiteral("2"));
     QTest::keyClick(c, Qt::Key_9);
     settle();
-    QCOMPARE(text("Form3", "C"), QStringLiteral("68"));
-    QVERIFY2(!shownNotice("Form3"), "the notice stayed after a key whose handler succeeded");
+    QCOMPARE(text(names::rectangle, "C"), QStringLiteral("68"));
+    QVERIFY2(!shownNotice(names::rectangle), "the notice stayed after a key whose handler succeeded");
 }
 
 // A tooltip window of the form's own, shown without being activated: the
@@ -463,18 +496,18 @@ void FaultNoticeTest::typingOnWhileStillWrong()
 void FaultNoticeTest::neverTakesTheFocus()
 {
     System system;
-    system.registry().show("Calc");
+    system.registry().show(names::calculator);
     settle();
-    QWidget* calc = window("Calc");
+    QWidget* calc = window(names::calculator);
     calc->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(calc));
-    typeInto(control("Calc", "A"), "1");
-    typeInto(control("Calc", "B"), "0");
-    QWidget* box = control("Calc", "B");
+    typeInto(control(names::calculator, "A"), "1");
+    typeInto(control(names::calculator, "B"), "0");
+    QWidget* box = control(names::calculator, "B");
     box->setFocus();
-    QTest::keyClick(control("Calc", "cmdD"), Qt::Key_Return);  // the key reaches the button, the focus stays
+    QTest::keyClick(control(names::calculator, "cmdD"), Qt::Key_Return);  // the key reaches the button, the focus stays
     settle();
-    QLabel* notice = shownNotice("Calc");
+    QLabel* notice = shownNotice(names::calculator);
     QVERIFY(notice);
     QCOMPARE(notice->windowType(), Qt::ToolTip);
     QCOMPARE(notice->parentWidget(), calc);

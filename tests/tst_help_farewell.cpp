@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows that compute nothing: the help hub and its quadratic equation
 // help, and the farewell window with its click map, caption and text box.
 #include "system_fixture.h"
@@ -13,8 +14,6 @@ using namespace testing;
 
 namespace {
 
-const QString storedFarewellText = QStringLiteral("Надеюсь что всем Вам понравилось =)");
-
 QPoint pixelsOf(QPoint twips)
 {
     return twips / shell::twipsPerPixel;
@@ -23,25 +22,25 @@ QPoint pixelsOf(QPoint twips)
 // From the start prompt to the main page.
 void toMainPage()
 {
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
 }
 
 // The main page's "Отдохни!!!", with the main page put back on screen first
 // when an earlier step left it hidden.
 void showFarewell(System& system)
 {
-    if (!isVisible(QStringLiteral("Ukfdyfz"))) {
-        system.registry().show(QStringLiteral("Ukfdyfz"));
+    if (!isVisible(names::mainPage)) {
+        system.registry().show(names::mainPage);
         settle();
     }
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command5"));
-    QVERIFY(isVisible(QStringLiteral("Games")));
+    clickButton(names::mainPage, QStringLiteral("Command5"));
+    QVERIFY(isVisible(names::farewell));
 }
 
 // A click on the farewell window where only its Label2 lies.
 void clickFarewellBackground()
 {
-    click(window(QStringLiteral("Games")), pixelsOf(QPoint(2500, 120)));
+    click(window(names::farewell), pixelsOf(QPoint(2500, 120)));
 }
 
 }  // namespace
@@ -63,10 +62,10 @@ void HelpFarewellTest::helpWindowAtDefaultPlace()
     System system;
     system.start();
     toMainPage();
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Help"));
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
+    clickButton(names::mainPage, QStringLiteral("Help"));
+    clickButton(names::helpHub, QStringLiteral("Help1"));
 
-    QWidget* help = window(QStringLiteral("Help11"));
+    QWidget* help = window(names::quadraticHelp);
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QCOMPARE(help->size(), QSize(4155, 1155) / shell::twipsPerPixel);
@@ -81,7 +80,7 @@ void HelpFarewellTest::oneHelpWindowAtATime()
     System system;
     system.start();
     toMainPage();
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Help"));
+    clickButton(names::mainPage, QStringLiteral("Help"));
 
     QStringList loads, unloads;
     QObject watch;
@@ -90,38 +89,38 @@ void HelpFarewellTest::oneHelpWindowAtATime()
     QObject::connect(&system.registry(), &shell::Registry::unloadedWindow, &watch,
                      [&](const QString& name) { unloads << name; });
 
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
-    QPointer<QWidget> help = window(QStringLiteral("Help11"));
+    clickButton(names::helpHub, QStringLiteral("Help1"));
+    QPointer<QWidget> help = window(names::quadraticHelp);
     QVERIFY(help && help->isVisible());
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
-    QCOMPARE(windows(QStringLiteral("Help11")).size(), 1);
-    QCOMPARE(window(QStringLiteral("Help11")), help.data());
-    QCOMPARE(loads, QStringList{QStringLiteral("Help11")});
+    clickButton(names::helpHub, QStringLiteral("Help1"));
+    QCOMPARE(windows(names::quadraticHelp).size(), 1);
+    QCOMPARE(window(names::quadraticHelp), help.data());
+    QCOMPARE(loads, QStringList{names::quadraticHelp});
 
     // The hub's Pythagorean theorem button has no action.
     const QStringList shownBefore = visibleWindows();
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Command2"));
+    clickButton(names::helpHub, QStringLiteral("Command2"));
     QCOMPARE(visibleWindows(), shownBefore);
-    QCOMPARE(loads, QStringList{QStringLiteral("Help11")});
+    QCOMPARE(loads, QStringList{names::quadraticHelp});
     QVERIFY(unloads.isEmpty());
 
     // Leaving the hub leaves the help open, the same window.
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Command1"));
-    QVERIFY(!isVisible(QStringLiteral("Tipboard")));
-    QCOMPARE(window(QStringLiteral("Help11")), help.data());
+    clickButton(names::helpHub, QStringLiteral("Command1"));
+    QVERIFY(!isVisible(names::helpHub));
+    QCOMPARE(window(names::quadraticHelp), help.data());
     QVERIFY(help->isVisible());
 
     // Closed, it is built afresh the next time Help1 asks for it.
-    closeByCloseBox(QStringLiteral("Help11"));
-    QVERIFY(!isLoaded(QStringLiteral("Help11")));
+    closeByCloseBox(names::quadraticHelp);
+    QVERIFY(!isLoaded(names::quadraticHelp));
     QVERIFY(!help);
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Help"));
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
-    QCOMPARE(windows(QStringLiteral("Help11")).size(), 1);
-    QVERIFY(isVisible(QStringLiteral("Help11")));
-    QCOMPARE(loads, (QStringList{QStringLiteral("Help11"), QStringLiteral("Help11")}));
-    QCOMPARE(text(QStringLiteral("Help11"), QStringLiteral("Label2")),
-             system.registry().description(QStringLiteral("Help11")).controls.front().text);
+    clickButton(names::mainPage, QStringLiteral("Help"));
+    clickButton(names::helpHub, QStringLiteral("Help1"));
+    QCOMPARE(windows(names::quadraticHelp).size(), 1);
+    QVERIFY(isVisible(names::quadraticHelp));
+    QCOMPARE(loads, (QStringList{names::quadraticHelp, names::quadraticHelp}));
+    QCOMPARE(text(names::quadraticHelp, QStringLiteral("Label2")),
+             system.registry().description(names::quadraticHelp).controls.front().text);
 }
 
 void HelpFarewellTest::farewellClickMap_data()
@@ -160,16 +159,16 @@ void HelpFarewellTest::farewellClickMap()
     system.start();
     toMainPage();
     showFarewell(system);
-    QWidget* games = window(QStringLiteral("Games"));
+    QWidget* games = window(names::farewell);
     QCOMPARE(games->size(), QSize(5010, 1635) / shell::twipsPerPixel);
 
     click(games, pixelsOf(twips));
-    QVERIFY(isLoaded(QStringLiteral("Games")));
-    QCOMPARE(isVisible(QStringLiteral("Games")), !hides);
-    QCOMPARE(text(QStringLiteral("Games"), QStringLiteral("Text1")), storedFarewellText);
+    QVERIFY(isLoaded(names::farewell));
+    QCOMPARE(isVisible(names::farewell), !hides);
+    QCOMPARE(text(names::farewell, QStringLiteral("Text1")), storedText(names::farewell, QStringLiteral("Text1")));
     // The click hides the farewell window and nothing else.
-    QVERIFY(isVisible(QStringLiteral("Xfcbrb")));
-    QVERIFY(!isVisible(QStringLiteral("Ukfdyfz")));
+    QVERIFY(isVisible(names::clock));
+    QVERIFY(!isVisible(names::mainPage));
 }
 
 void HelpFarewellTest::farewellKeepsItsCaption()
@@ -179,19 +178,19 @@ void HelpFarewellTest::farewellKeepsItsCaption()
     toMainPage();
     QStringList titles;
     const auto note = [&] {
-        QWidget* games = window(QStringLiteral("Games"));
+        QWidget* games = window(names::farewell);
         titles << games->windowTitle() << games->windowHandle()->title();
     };
 
     showFarewell(system);  // "Отдохни!!!"
     note();
     clickFarewellBackground();
-    system.registry().show(QStringLiteral("Ukfdyfz"));
+    system.registry().show(names::mainPage);
     settle();
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command6"));  // Exit
-    QVERIFY(isVisible(QStringLiteral("Games")));
+    clickButton(names::mainPage, QStringLiteral("Command6"));  // Exit
+    QVERIFY(isVisible(names::farewell));
     note();
-    closeByCloseBox(QStringLiteral("Games"));
+    closeByCloseBox(names::farewell);
     showFarewell(system);  // built afresh
     note();
 
@@ -204,21 +203,21 @@ void HelpFarewellTest::farewellTextKeptWhileHidden()
     system.start();
     toMainPage();
     showFarewell(system);
-    auto* box = control<QLineEdit>(QStringLiteral("Games"), QStringLiteral("Text1"));
+    auto* box = control<QLineEdit>(names::farewell, QStringLiteral("Text1"));
     QVERIFY(box);
     click(box);
     typeInto(box, QStringLiteral("See you soon!"));
-    QVERIFY(isVisible(QStringLiteral("Games")));  // typing changes only the box
+    QVERIFY(isVisible(names::farewell));  // typing changes only the box
 
     clickFarewellBackground();
-    QVERIFY(!isVisible(QStringLiteral("Games")));
+    QVERIFY(!isVisible(names::farewell));
     showFarewell(system);
-    QCOMPARE(text(QStringLiteral("Games"), QStringLiteral("Text1")), QStringLiteral("See you soon!"));
+    QCOMPARE(text(names::farewell, QStringLiteral("Text1")), QStringLiteral("See you soon!"));
 
-    closeByCloseBox(QStringLiteral("Games"));
-    QVERIFY(!isLoaded(QStringLiteral("Games")));
+    closeByCloseBox(names::farewell);
+    QVERIFY(!isLoaded(names::farewell));
     showFarewell(system);
-    QCOMPARE(text(QStringLiteral("Games"), QStringLiteral("Text1")), storedFarewellText);
+    QCOMPARE(text(names::farewell, QStringLiteral("Text1")), storedText(names::farewell, QStringLiteral("Text1")));
 }
 
 QTEST_MAIN(HelpFarewellTest)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows that hide on «На главную» (the Pythagorean theorem, the
 // quadratic equation and the three area windows; the calculator minimises
 // and has its own test): opened from the main page each shows its stored
@@ -6,13 +7,6 @@
 #include "system_fixture.h"
 
 using namespace testing;
-
-namespace {
-
-const QString mainPage = QStringLiteral("Ukfdyfz");
-const QString calculation = QStringLiteral(" Рассчёт");
-
-}  // namespace
 
 class HidingWindowsTest : public QObject {
     Q_OBJECT
@@ -39,30 +33,31 @@ void HidingWindowsTest::homeAndBack_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("computed");
 
-    QTest::newRow("Pythagorean theorem frm1")
-        << "frm1" << QStringList{"Ukfdyfz:Command1"} << "Command1" << QStringList{"A", "B", "C", "C1", "B1", "A1"}
-        << QStringList{"A= ", "B= ", "C=C^2", "C1= ", "B1= ", "A1=A^2"} << "A"
+    QTest::newRow("Pythagorean theorem")
+        << names::pythagoras << QStringList{"mainPage:Command1"} << "Command1"
+        << QStringList{"A", "B", "C", "C1", "B1", "A1"}
+        << storedTexts(names::pythagoras, {"A", "B", "C", "C1", "B1", "A1"}) << "A"
         << QStringList{"A=3", "B=4", "click:Go", "C1=5", "B1=4", "click:Go1"}
         << QStringList{"A=3", "B=4", "C=25", "C1=5", "B1=4", "A1=9"};
-    QTest::newRow("quadratic equation Ur")
-        << "Ur" << QStringList{"Ukfdyfz:Command2"} << "Forrm2"
+    QTest::newRow("quadratic equation")
+        << names::quadratic << QStringList{"mainPage:Command2"} << "Forrm2"
         << QStringList{"A", "B", "C", "D", "Resh", "Reshh", "R1", "Text1"}
-        << QStringList{"A= ", "B= ", "C= ", "D= ", "Resh=1-ое решение", "Reshh=2-ое решение", "R1=1-ое решение",
-                       "Text1= 2-ое решение"}
-        << "A"
+        << storedTexts(names::quadratic, {"A", "B", "C", "D", "Resh", "Reshh", "R1", "Text1"}) << "A"
         << QStringList{"A=2", "B=-6", "C=4", "click:D", "double:Resh", "double:Reshh", "R1=note"}
-        << QStringList{"A=2", "B=-6", "C=4", "D=4", "Resh=1", "Reshh=2", "R1=note", "Text1= 2-ое решение"};
-    QTest::newRow("triangle Form1")
-        << "Form1" << QStringList{"Ukfdyfz:Command4", "Form2:Command1"} << "Command1" << QStringList{"A", "B", "C"}
-        << QStringList{"A= ", "B= ", "C=" + calculation} << "C" << QStringList{"A=6", "B=4", "double:C"}
+        << QStringList{"A=2", "B=-6", "C=4", "D=4", "Resh=1", "Reshh=2", "R1=note"} + storedTexts(names::quadratic, {"Text1"});
+    QTest::newRow("triangle")
+        << names::triangle << QStringList{"mainPage:Command4", "figureChooser:Command1"} << "Command1"
+        << QStringList{"A", "B", "C"}
+        << storedTexts(names::triangle, {"A", "B", "C"}) << "C" << QStringList{"A=6", "B=4", "double:C"}
         << QStringList{"A=6", "B=4", "C=12"};
-    QTest::newRow("rectangle Form3")
-        << "Form3" << QStringList{"Ukfdyfz:Command4", "Form2:Command2"} << "Command1" << QStringList{"A", "B", "C"}
-        << QStringList{"A= ", "B= ", "C=" + calculation} << "C" << QStringList{"A=3", "B=5", "key:C"}
+    QTest::newRow("rectangle")
+        << names::rectangle << QStringList{"mainPage:Command4", "figureChooser:Command2"} << "Command1"
+        << QStringList{"A", "B", "C"}
+        << storedTexts(names::rectangle, {"A", "B", "C"}) << "C" << QStringList{"A=3", "B=5", "key:C"}
         << QStringList{"A=3", "B=5", "C=15"};
-    QTest::newRow("trapezoid Form4")
-        << "Form4" << QStringList{"Ukfdyfz:Command4", "Form2:Command3"} << "Command1"
-        << QStringList{"A", "B", "C", "CC"} << QStringList{"A= ", "B= ", "C= ", "CC=" + calculation} << "CC"
+    QTest::newRow("trapezoid")
+        << names::trapezoid << QStringList{"mainPage:Command4", "figureChooser:Command3"} << "Command1"
+        << QStringList{"A", "B", "C", "CC"} << storedTexts(names::trapezoid, {"A", "B", "C", "CC"}) << "CC"
         << QStringList{"A=3", "B=5", "C=4", "double:CC"} << QStringList{"A=3", "B=5", "C=4", "CC=16"};
 }
 
@@ -97,6 +92,7 @@ void HidingWindowsTest::homeAndBack()
 {
     QFETCH(QString, window);
     QFETCH(QStringList, path);
+    path = namedAll(path);
     QFETCH(QString, home);
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, stored);
@@ -106,7 +102,7 @@ void HidingWindowsTest::homeAndBack()
 
     System system;
     system.start();
-    clickButton("yfxfkj", "Command1");
+    clickButton(names::startPrompt, "Command1");
     openFromMainPage(path);
     QVERIFY(isVisible(window));
     QVERIFY(!isVisible(path.last().section(QLatin1Char(':'), 0, 0)));
@@ -120,7 +116,7 @@ void HidingWindowsTest::homeAndBack()
     QWidget* const shown = testing::window(window);
     clickButton(window, home);
     QVERIFY(!isVisible(window));
-    QVERIFY(isVisible(mainPage));
+    QVERIFY(isVisible(names::mainPage));
     openFromMainPage(path);
     QVERIFY(isVisible(window));
     QCOMPARE(testing::window(window), shown);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program by keyboard alone: Return in a box does what its click or
 // double click does, and each such box says so to a screen reader; Escape
 // hides the farewell window; a window without a control (the clock, the
@@ -6,7 +7,7 @@
 // screen reader by the box's name and its text.
 #include "system_fixture.h"
 
-#include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "shell/form.h"
 
 #include <QAccessible>
@@ -87,17 +88,19 @@ void KeyboardTest::returnComputes_data()
 
     // D's handler is on Click, the others' on DblClick: Return raises the
     // click, or the double click's Click then DblClick.
-    QTest::newRow("quadratic: discriminant (Click)") << "Ur" << QStringList{"A=1", "B=-3", "C=2"} << "D" << "1";
+    QTest::newRow("quadratic: discriminant (Click)") << names::quadratic << QStringList{"A=1", "B=-3", "C=2"}
+        << "D" << "1";
     QTest::newRow("quadratic: first root (DblClick)")
-        << "Ur" << QStringList{"A=1", "B=-3", "C=2", "D=1"} << "Resh" << "1";
+        << names::quadratic << QStringList{"A=1", "B=-3", "C=2", "D=1"} << "Resh" << "1";
     QTest::newRow("quadratic: second root (DblClick)")
-        << "Ur" << QStringList{"A=1", "B=-3", "C=2", "D=1"} << "Reshh" << "2";
-    QTest::newRow("triangle: area (DblClick)") << "Form1" << QStringList{"A=6", "B=4"} << "C" << "12";
-    QTest::newRow("trapezoid: area (DblClick)") << "Form4" << QStringList{"A=3", "B=5", "C=4"} << "CC" << "16";
+        << names::quadratic << QStringList{"A=1", "B=-3", "C=2", "D=1"} << "Reshh" << "2";
+    QTest::newRow("triangle: area (DblClick)") << names::triangle << QStringList{"A=6", "B=4"} << "C" << "12";
+    QTest::newRow("trapezoid: area (DblClick)") << names::trapezoid << QStringList{"A=3", "B=5", "C=4"} << "CC" << "16";
     // A box whose window binds nothing to it keeps its text.
-    QTest::newRow("quadratic: a coefficient box computes nothing") << "Ur" << QStringList{"A=1"} << "A" << "1";
+    QTest::newRow("quadratic: a coefficient box computes nothing") << names::quadratic << QStringList{"A=1"}
+        << "A" << "1";
     QTest::newRow("zero-discriminant box computes nothing")
-        << "Ur" << QStringList{"A=1", "B=2", "C=1"} << "R1" << "1-ое решение";
+        << names::quadratic << QStringList{"A=1", "B=2", "C=1"} << "R1" << storedText(names::quadratic, "R1");
 }
 
 void KeyboardTest::returnComputes()
@@ -122,13 +125,13 @@ void KeyboardTest::returnComputes()
 void KeyboardTest::spaceTypes()
 {
     System system;
-    system.registry().show(QStringLiteral("Ur"));
+    system.registry().show(names::quadratic);
     settle();
-    typeAll(QStringLiteral("Ur"), {"A=1", "B=-3", "C=2", "D=9"});
-    QTest::keyClick(control("Ur", "D"), Qt::Key_End);
-    QTest::keyClick(control("Ur", "D"), Qt::Key_Space);
+    typeAll(names::quadratic, {"A=1", "B=-3", "C=2", "D=9"});
+    QTest::keyClick(control(names::quadratic, "D"), Qt::Key_End);
+    QTest::keyClick(control(names::quadratic, "D"), Qt::Key_Space);
     settle();
-    QCOMPARE(text("Ur", "D"), QStringLiteral("9 "));
+    QCOMPARE(text(names::quadratic, "D"), QStringLiteral("9 "));
 }
 
 // A fault raised by Return shows its notice, and the key that raised it
@@ -136,13 +139,13 @@ void KeyboardTest::spaceTypes()
 void KeyboardTest::returnFaultShowsTheNotice()
 {
     System system;
-    system.registry().show(QStringLiteral("Form1"));
+    system.registry().show(names::triangle);
     settle();
-    typeAll(QStringLiteral("Form1"), {"A=x", "B=4"});
-    perform(QStringLiteral("Form1"), QStringLiteral("enter:C"));
-    QCOMPARE(system.lastFault(), QStringLiteral("Form1/A:NotANumber"));
-    QVERIFY(shownNotice(QStringLiteral("Form1")));
-    QCOMPARE(noticeProblem(system.lastFault(), control("Form1", "C")), QString());
+    typeAll(names::triangle, {"A=x", "B=4"});
+    perform(names::triangle, QStringLiteral("enter:C"));
+    QCOMPARE(system.lastFault(), named("triangle/A:NotANumber"));
+    QVERIFY(shownNotice(names::triangle));
+    QCOMPARE(noticeProblem(system.lastFault(), control(names::triangle, "C")), QString());
 }
 
 // The boxes that compute on Return say "Enter: ..." in their description,
@@ -163,7 +166,9 @@ void KeyboardTest::boxesSayWhatReturnDoes()
         }
     }
     computing.sort();
-    QCOMPARE(computing, (QStringList{"Form1/C", "Form4/CC", "Ur/D", "Ur/Resh", "Ur/Reshh"}));
+    QStringList expected = namedAll({"triangle/C", "trapezoid/CC", "quadratic/D", "quadratic/Resh", "quadratic/Reshh"});
+    expected.sort();
+    QCOMPARE(computing, expected);
 }
 
 // Escape, with the focus in the text box, hides the farewell window as a
@@ -172,41 +177,41 @@ void KeyboardTest::escapeHidesTheFarewell()
 {
     System system;
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Command5"));
-    QVERIFY(isVisible(QStringLiteral("Games")));
-    activate(QStringLiteral("Games"));
-    QCOMPARE(focusedControl(), QStringLiteral("Games/Text1"));
-    QTest::keyClicks(control("Games", "Text1"), QStringLiteral("!"));
-    const QString typed = text("Games", "Text1");
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    clickButton(names::mainPage, QStringLiteral("Command5"));
+    QVERIFY(isVisible(names::farewell));
+    activate(names::farewell);
+    QCOMPARE(focusedControl(), named("farewell/Text1"));
+    QTest::keyClicks(control(names::farewell, "Text1"), QStringLiteral("!"));
+    const QString typed = text(names::farewell, "Text1");
     const QStringList others = visibleWindows();
 
-    pressKey(QStringLiteral("Games"), Qt::Key_Escape);
-    QVERIFY(!isVisible(QStringLiteral("Games")));
-    QVERIFY(isLoaded(QStringLiteral("Games")));
+    pressKey(names::farewell, Qt::Key_Escape);
+    QVERIFY(!isVisible(names::farewell));
+    QVERIFY(isLoaded(names::farewell));
     QStringList stillShown = others;
-    stillShown.removeOne(QStringLiteral("Games"));
+    stillShown.removeOne(names::farewell);
     QCOMPARE(visibleWindows(), stillShown);
-    QCOMPARE(text("Games", "Text1"), typed);
+    QCOMPARE(text(names::farewell, "Text1"), typed);
     // Return stays with the box: the window stays.
-    system.registry().show(QStringLiteral("Games"));
+    system.registry().show(names::farewell);
     settle();
-    activate(QStringLiteral("Games"));
-    pressKey(QStringLiteral("Games"), Qt::Key_Return);
-    QVERIFY(isVisible(QStringLiteral("Games")));
+    activate(names::farewell);
+    pressKey(names::farewell, Qt::Key_Return);
+    QVERIFY(isVisible(names::farewell));
 }
 
 // Only the farewell window has a use for Escape.
 void KeyboardTest::escapeElsewhereDoesNothing()
 {
     System system;
-    system.registry().show(QStringLiteral("Ur"));
+    system.registry().show(names::quadratic);
     settle();
-    activate(QStringLiteral("Ur"));
-    typeAll(QStringLiteral("Ur"), {"A=1"});
-    pressKey(QStringLiteral("Ur"), Qt::Key_Escape);
-    QVERIFY(isVisible(QStringLiteral("Ur")));
-    QCOMPARE(text("Ur", "A"), QStringLiteral("1"));
+    activate(names::quadratic);
+    typeAll(names::quadratic, {"A=1"});
+    pressKey(names::quadratic, Qt::Key_Escape);
+    QVERIFY(isVisible(names::quadratic));
+    QCOMPARE(text(names::quadratic, "A"), QStringLiteral("1"));
 }
 
 void KeyboardTest::windowsWithoutControlPassTheKeyboard_data()
@@ -217,13 +222,13 @@ void KeyboardTest::windowsWithoutControlPassTheKeyboard_data()
     QTest::addColumn<QString>("focus");
 
     const int none = Qt::NoModifier;
-    QTest::newRow("clock, Tab: the main page's first button") << "Xfcbrb" << int(Qt::Key_Tab) << none
-                                                             << "Ukfdyfz/Command1";
-    QTest::newRow("clock, Shift+Tab") << "Xfcbrb" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
-                                      << "Ukfdyfz/Command1";
-    QTest::newRow("clock, Return") << "Xfcbrb" << int(Qt::Key_Return) << none << "Ukfdyfz/Command1";
-    QTest::newRow("help, Tab: the hub, shown") << "Help11" << int(Qt::Key_Tab) << none << "Tipboard/Help1";
-    QTest::newRow("help, Return: the hub") << "Help11" << int(Qt::Key_Return) << none << "Tipboard/Help1";
+    QTest::newRow("clock, Tab: the main page's first button") << names::clock << int(Qt::Key_Tab) << none
+                                                             << "mainPage/Command1";
+    QTest::newRow("clock, Shift+Tab") << names::clock << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
+                                      << "mainPage/Command1";
+    QTest::newRow("clock, Return") << names::clock << int(Qt::Key_Return) << none << "mainPage/Command1";
+    QTest::newRow("help, Tab: the hub, shown") << names::quadraticHelp << int(Qt::Key_Tab) << none << "helpHub/Help1";
+    QTest::newRow("help, Return: the hub") << names::quadraticHelp << int(Qt::Key_Return) << none << "helpHub/Help1";
 }
 
 // After Ok the clock is shown last and active; with the help window opened
@@ -235,12 +240,13 @@ void KeyboardTest::windowsWithoutControlPassTheKeyboard()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, focus);
+    focus = named(focus);
     System system;
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    if (from == QLatin1String("Help11")) {
-        clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Help"));
-        clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    if (from == names::quadraticHelp) {
+        clickButton(names::mainPage, QStringLiteral("Help"));
+        clickButton(names::helpHub, QStringLiteral("Help1"));
     }
     activate(from);
     const QStringList shown = visibleWindows();
@@ -257,18 +263,18 @@ void KeyboardTest::helpPassesToTheMainPageWithoutTheHub()
 {
     System system;
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    clickButton(QStringLiteral("Ukfdyfz"), QStringLiteral("Help"));
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Help1"));
-    clickButton(QStringLiteral("Tipboard"), QStringLiteral("Command1"));
-    QVERIFY(!isVisible(QStringLiteral("Tipboard")));
-    activate(QStringLiteral("Help11"));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    clickButton(names::mainPage, QStringLiteral("Help"));
+    clickButton(names::helpHub, QStringLiteral("Help1"));
+    clickButton(names::helpHub, QStringLiteral("Command1"));
+    QVERIFY(!isVisible(names::helpHub));
+    activate(names::quadraticHelp);
     const QStringList shown = visibleWindows();
 
-    pressKey(QStringLiteral("Help11"), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::activeWindow(), window(QStringLiteral("Ukfdyfz")));
+    pressKey(names::quadraticHelp, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::activeWindow(), window(names::mainPage));
     QCOMPARE(visibleWindows(), shown);
-    QVERIFY(!isVisible(QStringLiteral("Tipboard")));
+    QVERIFY(!isVisible(names::helpHub));
 }
 
 // A letter or a digit in the clock is no key for another window.
@@ -276,11 +282,11 @@ void KeyboardTest::otherKeysStayInTheClock()
 {
     System system;
     system.start();
-    clickButton(QStringLiteral("yfxfkj"), QStringLiteral("Command1"));
-    activate(QStringLiteral("Xfcbrb"));
-    pressKey(QStringLiteral("Xfcbrb"), Qt::Key_A);
-    pressKey(QStringLiteral("Xfcbrb"), Qt::Key_7);
-    QCOMPARE(QApplication::activeWindow(), window(QStringLiteral("Xfcbrb")));
+    clickButton(names::startPrompt, QStringLiteral("Command1"));
+    activate(names::clock);
+    pressKey(names::clock, Qt::Key_A);
+    pressKey(names::clock, Qt::Key_7);
+    QCOMPARE(QApplication::activeWindow(), window(names::clock));
 }
 
 void KeyboardTest::resultsAreTold_data()
@@ -288,17 +294,17 @@ void KeyboardTest::resultsAreTold_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("gesture");
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("told");  // "box=text": the box by its stored name ("Площадь: 15")
 
     QTest::newRow("Pythagoras: a disabled result box")
-        << "frm1" << QStringList{"A=3", "B=4"} << "enter:Go" << "Квадрат гипотенузы: 25";
-    QTest::newRow("calculator: the sum") << "Calc" << QStringList{"A=7", "B=2"} << "click:cmdP" << "Результат: 9";
+        << names::pythagoras << QStringList{"A=3", "B=4"} << "enter:Go" << "C=25";
+    QTest::newRow("calculator: the sum") << names::calculator << QStringList{"A=7", "B=2"} << "click:cmdP" << "C=9";
     QTest::newRow("quadratic: the root by Return")
-        << "Ur" << QStringList{"A=1", "B=-3", "C=2", "D=1"} << "enter:Reshh" << "Второй корень: 2";
-    QTest::newRow("rectangle: typed in the area") << "Form3" << QStringList{"A=3", "B=5"} << "key:C"
-                                                  << "Площадь: 15";
+        << names::quadratic << QStringList{"A=1", "B=-3", "C=2", "D=1"} << "enter:Reshh" << "Reshh=2";
+    QTest::newRow("rectangle: typed in the area") << names::rectangle << QStringList{"A=3", "B=5"} << "key:C"
+                                                  << "C=15";
     // A fault is told by its notice alone.
-    QTest::newRow("a fault: nothing") << "Calc" << QStringList{"A=7", "B=0"} << "click:cmdD" << "";
+    QTest::newRow("a fault: nothing") << names::calculator << QStringList{"A=7", "B=0"} << "click:cmdD" << "";
 }
 
 // What a screen reader is told after the pupil's gesture: the written box
@@ -316,7 +322,15 @@ void KeyboardTest::resultsAreTold()
     QCOMPARE(::told(window), QString());
 
     perform(window, gesture);
-    QCOMPARE(::told(window), told);
+    if (told.isEmpty()) {
+        QCOMPARE(::told(window), QString());
+        return;
+    }
+    const QString name = storedControl(window, told.section(QLatin1Char('='), 0, 0))
+                             .value(QLatin1String("accessibleName"))
+                             .toString();
+    QVERIFY(!name.isEmpty());
+    QCOMPARE(::told(window), name + QStringLiteral(": ") + told.section(QLatin1Char('='), 1));
 }
 
 // The clock writes its labels every second and tells nothing of it.
@@ -324,13 +338,13 @@ void KeyboardTest::theClockTellsNothing()
 {
     System system;
     system.setTimeOfDay(QTime(9, 5, 7));
-    system.registry().show(QStringLiteral("Xfcbrb"));
+    system.registry().show(names::clock);
     settle();
-    auto* timer = control<QTimer>(QStringLiteral("Xfcbrb"), QStringLiteral("Timer1"));
+    auto* timer = control<QTimer>(names::clock, QStringLiteral("Timer1"));
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     settle();
-    QCOMPARE(text("Xfcbrb", "Label1"), QStringLiteral("08"));
-    QCOMPARE(told(QStringLiteral("Xfcbrb")), QString());
+    QCOMPARE(text(names::clock, "Label1"), QStringLiteral("08"));
+    QCOMPARE(told(names::clock), QString());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random use: seeded sequences of whatever a user can do with what is on
 // the screen (clicks and double clicks on controls and anywhere in windows,
 // typing and pasting any text, Tab, Enter, Space and editing keys, the close
@@ -28,8 +29,6 @@
 using namespace testing;
 
 namespace {
-
-const QString clockName = QStringLiteral("Xfcbrb");
 
 int environmentNumber(const char* name, int fallback)
 {
@@ -197,10 +196,10 @@ private:
     // counted however they come, the test's own or the real second.
     void onLoaded(const QString& name)
     {
-        if (name != clockName)
+        if (name != names::clock)
             return;
         clockTicksSinceLoad_ = 0;
-        shell::Form* clock = system_.registry().loaded(clockName);
+        shell::Form* clock = system_.registry().loaded(names::clock);
         QObject::connect(clock->timer("Timer1"), &QTimer::timeout, clock, [this] {
             ++ticks_;
             ++clockTicksSinceLoad_;
@@ -260,7 +259,7 @@ private:
         // click, so it gets a quarter of a window's share of the actions.
         QList<shell::Form*> weighted;
         for (shell::Form* form : usable)
-            for (int i = form->name() == clockName ? 1 : 4; i > 0; --i)
+            for (int i = form->name() == names::clock ? 1 : 4; i > 0; --i)
                 weighted << form;
         shell::Form* form = pick(weighted);
         // A pupil who has seen the same windows for long closes one of them
@@ -506,7 +505,7 @@ private:
 
     void tick()
     {
-        shell::Form* clock = system_.registry().loaded(clockName);
+        shell::Form* clock = system_.registry().loaded(names::clock);
         QTimer* timer = clock ? clock->timer("Timer1") : nullptr;
         if (!timer || !timer->isActive()) {
             note(QStringLiteral("no clock to tick"));
@@ -597,7 +596,7 @@ private:
             const QString now = textOf(was.control);
             if (now == was.text)
                 continue;
-            const bool clockLabel = was.window->name() == clockName;
+            const bool clockLabel = was.window->name() == names::clock;
             if (clockLabel ? !ticked : was.window != acted_)
                 return QStringLiteral("%1 changed from \"%2\" to \"%3\" although %4")
                     .arg(was.name, shortened(was.text), shortened(now),
@@ -605,7 +604,7 @@ private:
                                     : QStringLiteral("the action was on another window"));
             if (gate_.typedInto.count(was.control) || clockLabel)
                 continue;
-            if (now.isEmpty() && was.window->name() == QLatin1String("Calc"))
+            if (now.isEmpty() && was.window->name() == names::calculator)
                 continue;  // "Очистить"
             ++writesChecked_;
             try {
@@ -626,11 +625,11 @@ private:
     // second for every tick since.
     QString checkClock()
     {
-        if (!system_.registry().loaded(clockName))
+        if (!system_.registry().loaded(names::clock))
             return {};
         static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
-        const QString labels[] = {text(clockName, QStringLiteral("Label3")), text(clockName, QStringLiteral("Label2")),
-                                  text(clockName, QStringLiteral("Label1"))};
+        const QString labels[] = {text(names::clock, QStringLiteral("Label3")), text(names::clock, QStringLiteral("Label2")),
+                                  text(names::clock, QStringLiteral("Label1"))};
         const int limits[] = {23, 59, 59};
         for (int i = 0; i < 3; ++i)
             if (!twoDigits.match(labels[i]).hasMatch() || labels[i].toInt() > limits[i])

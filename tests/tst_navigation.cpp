@@ -1,24 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every move between windows: each row of the navigation table from a
 // realistic starting point, and the windows loaded, visible, hidden and
 // minimised afterwards; and each row of the table itself, bound to a control
 // its stored window holds, doing what the row says when clicked.
 #include "system_fixture.h"
 
-#include "shell/navigation.h"
+#include "app/navigation_table.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 using namespace testing;
 
 namespace {
 
-// A path of clicks "window/control" from the start prompt.
+// A path of clicks "window/control" from the start prompt, each window by
+// its word in window_names.h.
 using Path = QStringList;
 
 void follow(const Path& path)
 {
     for (const QString& step : path) {
-        const auto parts = step.split(QLatin1Char('/'));
+        const auto parts = named(step).split(QLatin1Char('/'));
         QWidget* target = control(parts[0], parts[1]);
         QVERIFY2(target, qPrintable(QStringLiteral("no control %1").arg(step)));
         QVERIFY2(target->isVisible(), qPrintable(QStringLiteral("%1 is not on screen").arg(step)));
@@ -62,69 +65,69 @@ void NavigationTest::rows_data()
     QTest::addColumn<Path>("path");
     QTest::addColumn<QString>("expected");
 
-    const QString ok = QStringLiteral("yfxfkj/Command1");
-    const QString afterOk = QStringLiteral("yfxfkj=hidden Ukfdyfz=shown Xfcbrb=shown");
+    const QString ok = QStringLiteral("startPrompt/Command1");
+    const QString afterOk = QStringLiteral("startPrompt=hidden mainPage=shown clock=shown");
 
-    QTest::newRow("start: only the prompt") << Path{} << "yfxfkj=shown";
+    QTest::newRow("start: only the prompt") << Path{} << "startPrompt=shown";
     QTest::newRow("1 Ok") << Path{ok} << afterOk;
-    QTest::newRow("2 Cancel") << Path{"yfxfkj/Command2"} << "yfxfkj=hidden";
-    QTest::newRow("3 Pythagoras") << Path{ok, "Ukfdyfz/Command1"}
-                                  << "yfxfkj=hidden Ukfdyfz=hidden frm1=shown Xfcbrb=shown";
-    QTest::newRow("4 quadratic") << Path{ok, "Ukfdyfz/Command2"}
-                                 << "yfxfkj=hidden Ukfdyfz=hidden Ur=shown Xfcbrb=shown";
-    QTest::newRow("5 calculator") << Path{ok, "Ukfdyfz/Command3"}
-                                  << "yfxfkj=hidden Ukfdyfz=hidden Calc=shown Xfcbrb=shown";
-    QTest::newRow("6 figures") << Path{ok, "Ukfdyfz/Command4"}
-                               << "yfxfkj=hidden Ukfdyfz=hidden Form2=shown Xfcbrb=shown";
-    QTest::newRow("7 help hub") << Path{ok, "Ukfdyfz/Help"}
-                                << "yfxfkj=hidden Ukfdyfz=hidden Tipboard=shown Xfcbrb=shown";
-    QTest::newRow("8 rest") << Path{ok, "Ukfdyfz/Command5"}
-                            << "yfxfkj=hidden Ukfdyfz=hidden Games=shown Xfcbrb=shown";
-    QTest::newRow("9 Exit") << Path{ok, "Ukfdyfz/Command6"} << "Ukfdyfz=hidden Games=shown Xfcbrb=hidden";
-    QTest::newRow("10 calculator home: minimised") << Path{ok, "Ukfdyfz/Command3", "Calc/Forrm2"}
-                                                   << "yfxfkj=hidden Ukfdyfz=shown Calc=min Xfcbrb=shown";
+    QTest::newRow("2 Cancel") << Path{"startPrompt/Command2"} << "startPrompt=hidden";
+    QTest::newRow("3 Pythagoras") << Path{ok, "mainPage/Command1"}
+                                  << "startPrompt=hidden mainPage=hidden pythagoras=shown clock=shown";
+    QTest::newRow("4 quadratic") << Path{ok, "mainPage/Command2"}
+                                 << "startPrompt=hidden mainPage=hidden quadratic=shown clock=shown";
+    QTest::newRow("5 calculator") << Path{ok, "mainPage/Command3"}
+                                  << "startPrompt=hidden mainPage=hidden calculator=shown clock=shown";
+    QTest::newRow("6 figures") << Path{ok, "mainPage/Command4"}
+                               << "startPrompt=hidden mainPage=hidden figureChooser=shown clock=shown";
+    QTest::newRow("7 help hub") << Path{ok, "mainPage/Help"}
+                                << "startPrompt=hidden mainPage=hidden helpHub=shown clock=shown";
+    QTest::newRow("8 rest") << Path{ok, "mainPage/Command5"}
+                            << "startPrompt=hidden mainPage=hidden farewell=shown clock=shown";
+    QTest::newRow("9 Exit") << Path{ok, "mainPage/Command6"} << "mainPage=hidden farewell=shown clock=hidden";
+    QTest::newRow("10 calculator home: minimised") << Path{ok, "mainPage/Command3", "calculator/Forrm2"}
+                                                   << "startPrompt=hidden mainPage=shown calculator=min clock=shown";
     QTest::newRow("5 after 10: calculator stays minimised")
-        << Path{ok, "Ukfdyfz/Command3", "Calc/Forrm2", "Ukfdyfz/Command3"}
-        << "yfxfkj=hidden Ukfdyfz=hidden Calc=min Xfcbrb=shown";
-    QTest::newRow("11 quadratic home") << Path{ok, "Ukfdyfz/Command2", "Ur/Forrm2"}
-                                       << "yfxfkj=hidden Ukfdyfz=shown Ur=hidden Xfcbrb=shown";
-    QTest::newRow("12 Pythagoras home") << Path{ok, "Ukfdyfz/Command1", "frm1/Command1"}
-                                        << "yfxfkj=hidden Ukfdyfz=shown frm1=hidden Xfcbrb=shown";
-    QTest::newRow("13 help hub home") << Path{ok, "Ukfdyfz/Help", "Tipboard/Command1"}
-                                      << "yfxfkj=hidden Ukfdyfz=shown Tipboard=hidden Xfcbrb=shown";
-    QTest::newRow("14 quadratic help") << Path{ok, "Ukfdyfz/Help", "Tipboard/Help1"}
-                                       << "yfxfkj=hidden Ukfdyfz=hidden Tipboard=shown Help11=shown Xfcbrb=shown";
+        << Path{ok, "mainPage/Command3", "calculator/Forrm2", "mainPage/Command3"}
+        << "startPrompt=hidden mainPage=hidden calculator=min clock=shown";
+    QTest::newRow("11 quadratic home") << Path{ok, "mainPage/Command2", "quadratic/Forrm2"}
+                                       << "startPrompt=hidden mainPage=shown quadratic=hidden clock=shown";
+    QTest::newRow("12 Pythagoras home") << Path{ok, "mainPage/Command1", "pythagoras/Command1"}
+                                        << "startPrompt=hidden mainPage=shown pythagoras=hidden clock=shown";
+    QTest::newRow("13 help hub home") << Path{ok, "mainPage/Help", "helpHub/Command1"}
+                                      << "startPrompt=hidden mainPage=shown helpHub=hidden clock=shown";
+    QTest::newRow("14 quadratic help") << Path{ok, "mainPage/Help", "helpHub/Help1"}
+                                       << "startPrompt=hidden mainPage=hidden helpHub=shown quadraticHelp=shown clock=shown";
     QTest::newRow("14 twice, then 13: help stays")
-        << Path{ok, "Ukfdyfz/Help", "Tipboard/Help1", "Tipboard/Help1", "Tipboard/Command1"}
-        << "yfxfkj=hidden Ukfdyfz=shown Tipboard=hidden Help11=shown Xfcbrb=shown";
-    QTest::newRow("help hub's second button does nothing") << Path{ok, "Ukfdyfz/Help", "Tipboard/Command2"}
-                                                           << "yfxfkj=hidden Ukfdyfz=hidden Tipboard=shown Xfcbrb=shown";
-    const Path chooser{ok, "Ukfdyfz/Command4"};
-    QTest::newRow("15 triangle") << (chooser + Path{"Form2/Command1"})
-                                 << "yfxfkj=hidden Ukfdyfz=hidden Form2=hidden Form1=shown Xfcbrb=shown";
-    QTest::newRow("16 rectangle") << (chooser + Path{"Form2/Command2"})
-                                  << "yfxfkj=hidden Ukfdyfz=hidden Form2=hidden Form3=shown Xfcbrb=shown";
-    QTest::newRow("17 trapezoid") << (chooser + Path{"Form2/Command3"})
-                                  << "yfxfkj=hidden Ukfdyfz=hidden Form2=hidden Form4=shown Xfcbrb=shown";
-    QTest::newRow("18 chooser home") << (chooser + Path{"Form2/Command4"})
-                                     << "yfxfkj=hidden Ukfdyfz=shown Form2=hidden Xfcbrb=shown";
-    QTest::newRow("19 triangle home") << (chooser + Path{"Form2/Command1", "Form1/Command1"})
-                                      << "yfxfkj=hidden Ukfdyfz=shown Form2=hidden Form1=hidden Xfcbrb=shown";
-    QTest::newRow("20 triangle to chooser") << (chooser + Path{"Form2/Command1", "Form1/Command2"})
-                                            << "yfxfkj=hidden Ukfdyfz=hidden Form2=shown Form1=hidden Xfcbrb=shown";
-    QTest::newRow("21 rectangle home") << (chooser + Path{"Form2/Command2", "Form3/Command1"})
-                                       << "yfxfkj=hidden Ukfdyfz=shown Form2=hidden Form3=hidden Xfcbrb=shown";
-    QTest::newRow("22 rectangle to chooser") << (chooser + Path{"Form2/Command2", "Form3/Command2"})
-                                             << "yfxfkj=hidden Ukfdyfz=hidden Form2=shown Form3=hidden Xfcbrb=shown";
-    QTest::newRow("23 trapezoid home") << (chooser + Path{"Form2/Command3", "Form4/Command1"})
-                                       << "yfxfkj=hidden Ukfdyfz=shown Form2=hidden Form4=hidden Xfcbrb=shown";
-    QTest::newRow("24 trapezoid to chooser") << (chooser + Path{"Form2/Command3", "Form4/Command2"})
-                                             << "yfxfkj=hidden Ukfdyfz=hidden Form2=shown Form4=hidden Xfcbrb=shown";
-    // Games' Label2 lies under Text1 and Label1: click where only it lies.
-    QTest::newRow("25 farewell click") << Path{ok, "Ukfdyfz/Command5", "Games/Label2/10/5"}
-                                       << "yfxfkj=hidden Ukfdyfz=hidden Games=hidden Xfcbrb=shown";
+        << Path{ok, "mainPage/Help", "helpHub/Help1", "helpHub/Help1", "helpHub/Command1"}
+        << "startPrompt=hidden mainPage=shown helpHub=hidden quadraticHelp=shown clock=shown";
+    QTest::newRow("help hub's second button does nothing") << Path{ok, "mainPage/Help", "helpHub/Command2"}
+                                                           << "startPrompt=hidden mainPage=hidden helpHub=shown clock=shown";
+    const Path chooser{ok, "mainPage/Command4"};
+    QTest::newRow("15 triangle") << (chooser + Path{"figureChooser/Command1"})
+                                 << "startPrompt=hidden mainPage=hidden figureChooser=hidden triangle=shown clock=shown";
+    QTest::newRow("16 rectangle") << (chooser + Path{"figureChooser/Command2"})
+                                  << "startPrompt=hidden mainPage=hidden figureChooser=hidden rectangle=shown clock=shown";
+    QTest::newRow("17 trapezoid") << (chooser + Path{"figureChooser/Command3"})
+                                  << "startPrompt=hidden mainPage=hidden figureChooser=hidden trapezoid=shown clock=shown";
+    QTest::newRow("18 chooser home") << (chooser + Path{"figureChooser/Command4"})
+                                     << "startPrompt=hidden mainPage=shown figureChooser=hidden clock=shown";
+    QTest::newRow("19 triangle home") << (chooser + Path{"figureChooser/Command1", "triangle/Command1"})
+                                      << "startPrompt=hidden mainPage=shown figureChooser=hidden triangle=hidden clock=shown";
+    QTest::newRow("20 triangle to chooser") << (chooser + Path{"figureChooser/Command1", "triangle/Command2"})
+                                            << "startPrompt=hidden mainPage=hidden figureChooser=shown triangle=hidden clock=shown";
+    QTest::newRow("21 rectangle home") << (chooser + Path{"figureChooser/Command2", "rectangle/Command1"})
+                                       << "startPrompt=hidden mainPage=shown figureChooser=hidden rectangle=hidden clock=shown";
+    QTest::newRow("22 rectangle to chooser") << (chooser + Path{"figureChooser/Command2", "rectangle/Command2"})
+                                             << "startPrompt=hidden mainPage=hidden figureChooser=shown rectangle=hidden clock=shown";
+    QTest::newRow("23 trapezoid home") << (chooser + Path{"figureChooser/Command3", "trapezoid/Command1"})
+                                       << "startPrompt=hidden mainPage=shown figureChooser=hidden trapezoid=hidden clock=shown";
+    QTest::newRow("24 trapezoid to chooser") << (chooser + Path{"figureChooser/Command3", "trapezoid/Command2"})
+                                             << "startPrompt=hidden mainPage=hidden figureChooser=shown trapezoid=hidden clock=shown";
+    // The farewell's Label2 lies under Text1 and Label1: click where only it lies.
+    QTest::newRow("25 farewell click") << Path{ok, "mainPage/Command5", "farewell/Label2/10/5"}
+                                       << "startPrompt=hidden mainPage=hidden farewell=hidden clock=shown";
     QTest::newRow("9 twice: second Exit unloads nothing more")
-        << Path{ok, "Ukfdyfz/Command6", "Ukfdyfz/Command6"} << "Ukfdyfz=hidden Games=shown Xfcbrb=hidden";
+        << Path{ok, "mainPage/Command6", "mainPage/Command6"} << "mainPage=hidden farewell=shown clock=hidden";
 }
 
 void NavigationTest::rows()
@@ -134,15 +137,15 @@ void NavigationTest::rows()
     System system;
     system.start();
     // "Exit" twice needs the main page back on screen in between.
-    if (path.count(QStringLiteral("Ukfdyfz/Command6")) == 2) {
+    if (path.count(QStringLiteral("mainPage/Command6")) == 2) {
         follow(path.mid(0, 2));
-        system.registry().show(QStringLiteral("Ukfdyfz"));
+        system.registry().show(names::mainPage);
         settle();
         follow(path.mid(2));
     } else {
         follow(path);
     }
-    QCOMPARE(states(), expected);
+    QCOMPARE(states(), named(expected));
     for (const QString& name : system.registry().names())
         QVERIFY2(windows(name).size() <= 1, qPrintable(name));
 }
@@ -154,9 +157,9 @@ namespace {
 // window is on screen.
 QHash<QString, QList<int>> routes()
 {
-    const auto& table = shell::navigationTable();
-    QHash<QString, QList<int>> route{{QStringLiteral("yfxfkj"), {}}};
-    QStringList reached{QStringLiteral("yfxfkj")};
+    const auto& table = app::navigationTable();
+    QHash<QString, QList<int>> route{{names::startPrompt, {}}};
+    QStringList reached{names::startPrompt};
     for (int next = 0; next < reached.size(); ++next)
         for (int i = 0; i < int(table.size()); ++i) {
             const auto& row = table[size_t(i)];
@@ -196,8 +199,15 @@ void clickRow(const shell::NavigationRow& row)
 void NavigationTest::everyRow_data()
 {
     QTest::addColumn<int>("index");
-    const auto& table = shell::navigationTable();
-    QCOMPARE(int(table.size()), 25);
+    const auto& table = app::navigationTable();
+    QVERIFY(!table.empty());
+    // A control has one handler: no two rows bind the same control.
+    QSet<QString> bound;
+    for (const auto& row : table) {
+        const QString control = QLatin1String(row.window) + QLatin1Char('/') + QLatin1String(row.control);
+        QVERIFY2(!bound.contains(control), qPrintable(control));
+        bound.insert(control);
+    }
     for (int i = 0; i < int(table.size()); ++i)
         QTest::addRow("%d %s/%s", i + 1, table[size_t(i)].window, table[size_t(i)].handler) << i;
 }
@@ -208,7 +218,7 @@ void NavigationTest::everyRow_data()
 void NavigationTest::everyRow()
 {
     QFETCH(int, index);
-    const shell::NavigationRow& row = shell::navigationTable()[size_t(index)];
+    const shell::NavigationRow& row = app::navigationTable()[size_t(index)];
     const QString handler = QLatin1String(row.handler);
     QCOMPARE(handler, QLatin1String(row.control) + QStringLiteral("_Click"));
 
@@ -229,7 +239,7 @@ void NavigationTest::everyRow()
     System system;
     system.start();
     for (int step : route[QLatin1String(row.window)])
-        clickRow(shell::navigationTable()[size_t(step)]);
+        clickRow(app::navigationTable()[size_t(step)]);
     QVERIFY(isVisible(QLatin1String(row.window)));
     clickRow(row);
 

@@ -1,4 +1,5 @@
-// Number text conversion and checked arithmetic of the numeric core.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Number text conversion and checked arithmetic of the numeric layer.
 #include "numeric/number_text.h"
 #include "numeric/arithmetic.h"
 
@@ -22,20 +23,20 @@ using numeric::NumericFault;
 
 namespace {
 
-const NumberLocale kEnglish{".", ","};
-const NumberLocale kRussian{",", "\xC2\xA0"};
-const NumberLocale kGerman{",", "."};
+const NumberLocale english{".", ","};
+const NumberLocale russian{",", "\xC2\xA0"};
+const NumberLocale german{",", "."};
 
 const NumberLocale& localeNamed(const QByteArray& name)
 {
     if (name == "ru")
-        return kRussian;
+        return russian;
     if (name == "de")
-        return kGerman;
-    return kEnglish;
+        return german;
+    return english;
 }
 
-constexpr int kNoFault = -1;
+constexpr int noFault = -1;
 
 quint64 bitsOf(double value) { return std::bit_cast<quint64>(value); }
 
@@ -70,7 +71,7 @@ QString describe(const Outcome& outcome)
 
 bool matches(const Outcome& outcome, int expectedFault, double expected)
 {
-    if (expectedFault != kNoFault)
+    if (expectedFault != noFault)
         return !outcome.value && static_cast<int>(outcome.fault) == expectedFault;
     return outcome.value && bitsOf(*outcome.value) == bitsOf(expected);
 }
@@ -160,7 +161,7 @@ void TestNumeric::readText_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<double>("expected");
 
-    const int none = kNoFault;
+    const int none = noFault;
     const int nan = static_cast<int>(FaultKind::NotANumber);
     const int overflow = static_cast<int>(FaultKind::Overflow);
 
@@ -313,7 +314,7 @@ void TestNumeric::readAmbiguousVectors()
 {
     const std::vector<Vector> vectors = loadVectors(QStringLiteral("parse_vectors_ambiguous.tsv"));
     QCOMPARE(vectors.size(), std::size_t(9));
-    for (const NumberLocale* locale : {&kEnglish, &kRussian, &kGerman}) {
+    for (const NumberLocale* locale : {&english, &russian, &german}) {
         const QStringList found = mismatches(vectors, *locale);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
@@ -332,19 +333,19 @@ void TestNumeric::readLongText_data()
 
     // 2^53 + 1 lies halfway between two doubles; only a digit a megabyte
     // further on breaks the tie upwards.
-    QTest::addRow("tie broken by last digit") << QByteArray("en") << "9007199254740993." + zeros + "1" << kNoFault
+    QTest::addRow("tie broken by last digit") << QByteArray("en") << "9007199254740993." + zeros + "1" << noFault
                                               << twoTo53 + 2;
-    QTest::addRow("tie kept without it") << QByteArray("en") << "9007199254740993." + zeros << kNoFault << twoTo53;
-    QTest::addRow("grouped tie broken") << QByteArray("ru") << "9 007 199 254 740 993," + zeros + "1e0" << kNoFault
+    QTest::addRow("tie kept without it") << QByteArray("en") << "9007199254740993." + zeros << noFault << twoTo53;
+    QTest::addRow("grouped tie broken") << QByteArray("ru") << "9 007 199 254 740 993," + zeros + "1e0" << noFault
                                         << twoTo53 + 2;
-    QTest::addRow("million threes") << QByteArray("de") << "0," + QByteArray(million, '3') << kNoFault << 1.0 / 3.0;
+    QTest::addRow("million threes") << QByteArray("de") << "0," + QByteArray(million, '3') << noFault << 1.0 / 3.0;
     QTest::addRow("million-digit integer") << QByteArray("en") << "1" + zeros << static_cast<int>(FaultKind::Overflow)
                                            << 0.0;
     QTest::addRow("million-digit integer scaled down")
-        << QByteArray("en") << "25" + zeros + "e-1048577" << kNoFault << 2.5;
-    QTest::addRow("million fraction zeros") << QByteArray("en") << "0." + zeros + "1" << kNoFault << 0.0;
+        << QByteArray("en") << "25" + zeros + "e-1048577" << noFault << 2.5;
+    QTest::addRow("million fraction zeros") << QByteArray("en") << "0." + zeros + "1" << noFault << 0.0;
     QTest::addRow("million fraction zeros scaled up")
-        << QByteArray("en") << "0." + zeros + "1e1048577" << kNoFault << 1.0;
+        << QByteArray("en") << "0." + zeros + "1e1048577" << noFault << 1.0;
     QTest::addRow("letter at the end") << QByteArray("en") << "1." + zeros + "x" << static_cast<int>(FaultKind::NotANumber)
                                        << 0.0;
 }
@@ -398,7 +399,7 @@ void TestNumeric::writeText()
     QFETCH(double, value);
     QFETCH(QString, expected);
 
-    for (const NumberLocale* locale : {&kEnglish, &kRussian, &kGerman}) {
+    for (const NumberLocale* locale : {&english, &russian, &german}) {
         const QString localExpected =
             QString(expected).replace(QLatin1Char('.'), QString::fromStdString(locale->decimalSeparator));
         QCOMPARE(QString::fromStdString(numeric::NumberToText(value, *locale)), localExpected);
@@ -411,11 +412,11 @@ void TestNumeric::writeRefusesNonFinite()
 {
     const double inf = std::numeric_limits<double>::infinity();
     const Outcome nanOutcome =
-        outcomeOf([] { return numeric::NumberToText(std::nan(""), kEnglish), 0.0; });
+        outcomeOf([] { return numeric::NumberToText(std::nan(""), english), 0.0; });
     QVERIFY(!nanOutcome.value);
     QCOMPARE(nanOutcome.fault, FaultKind::InvalidOperation);
     for (double value : {inf, -inf}) {
-        const Outcome outcome = outcomeOf([&] { return numeric::NumberToText(value, kEnglish), 0.0; });
+        const Outcome outcome = outcomeOf([&] { return numeric::NumberToText(value, english), 0.0; });
         QVERIFY(!outcome.value);
         QCOMPARE(outcome.fault, FaultKind::Overflow);
     }
@@ -424,7 +425,7 @@ void TestNumeric::writeRefusesNonFinite()
 // A handler reading a box written earlier works from the value shown there.
 void TestNumeric::readBackIsShownValue()
 {
-    for (const NumberLocale* locale : {&kEnglish, &kRussian, &kGerman}) {
+    for (const NumberLocale* locale : {&english, &russian, &german}) {
         const double read = numeric::TextToNumber(numeric::NumberToText(10.0 / 3.0, *locale), *locale);
         QCOMPARE(bitsOf(read), bitsOf(3.33333333333333));
         QVERIFY(read != 10.0 / 3.0);
@@ -480,7 +481,7 @@ void TestNumeric::roundTripRandomDoubles()
         if (std::isinf(shown))  // the largest doubles are shown just below it
             shown = std::copysign(1.79769313486231e308, value);
 
-        for (const NumberLocale* locale : {&kEnglish, &kRussian, &kGerman}) {
+        for (const NumberLocale* locale : {&english, &russian, &german}) {
             const std::string text = numeric::NumberToText(value, *locale);
             const Outcome read = outcomeOf([&] { return numeric::TextToNumber(text, *locale); });
             const std::string again = read.value ? numeric::NumberToText(*read.value, *locale) : std::string();
@@ -503,7 +504,7 @@ void TestNumeric::arithmetic_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<double>("expected");
 
-    const int none = kNoFault;
+    const int none = noFault;
     const int overflow = static_cast<int>(FaultKind::Overflow);
     const int byZero = static_cast<int>(FaultKind::DivisionByZero);
     const int invalid = static_cast<int>(FaultKind::InvalidOperation);

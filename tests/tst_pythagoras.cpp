@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Pythagorean theorem window frm1: the upper "Считать." writes A² + B²
 // into C, the lower one C1² − B1² into A1; the result boxes are disabled.
 #include "system_fixture.h"
@@ -6,15 +7,12 @@ using namespace testing;
 
 namespace {
 
-const QString frm1 = QStringLiteral("frm1");
-
-const ControlsOf box{frm1};
+const ControlsOf box{names::pythagoras};
 
 QStringList boxTexts()
 {
-    return texts(frm1, {"A", "B", "C", "C1", "B1", "A1"});
+    return texts(names::pythagoras, {"A", "B", "C", "C1", "B1", "A1"});
 }
-
 
 // The boxes each button reads and the box it writes.
 struct Row {
@@ -66,18 +64,18 @@ void PythagorasTest::squares()
     QFETCH(QString, square);
 
     System system(numbersFor(locale));
-    system.registry().show(frm1);
+    system.registry().show(names::pythagoras);
     settle();
     const Row row = rowOf(button);
     typeInto(box(row.first), first);
     typeInto(box(row.second), second);
-    clickButton(frm1, button);
-    QCOMPARE(text(frm1, row.result), square);
-    QCOMPARE(text(frm1, row.first), first);
-    QCOMPARE(text(frm1, row.second), second);
+    clickButton(names::pythagoras, button);
+    QCOMPARE(text(names::pythagoras, row.result), square);
+    QCOMPARE(text(names::pythagoras, row.first), first);
+    QCOMPARE(text(names::pythagoras, row.second), second);
     // The other row is left alone.
     const Row other = rowOf(button == QLatin1String("Go") ? QStringLiteral("Go1") : QStringLiteral("Go"));
-    QCOMPARE(text(frm1, other.result), other.result == QLatin1String("C") ? QStringLiteral("C^2") : QStringLiteral("A^2"));
+    QCOMPARE(text(names::pythagoras, other.result), storedText(names::pythagoras, other.result));
     QCOMPARE(system.lastFault(), QString());
 }
 
@@ -90,19 +88,19 @@ void PythagorasTest::faults_data()
 
     const QString keep;
     // The upper button squares B before it converts A.
-    QTest::newRow("upper: stored blanks fail at B") << "Go" << keep << keep << "frm1/B:NotANumber";
-    QTest::newRow("upper: A x, B y fails at B") << "Go" << "x" << "y" << "frm1/B:NotANumber";
-    QTest::newRow("upper: A x, B 1E400") << "Go" << "x" << "1E400" << "frm1/B:Overflow";
-    QTest::newRow("upper: A 1E400, B x") << "Go" << "1E400" << "x" << "frm1/B:NotANumber";
-    QTest::newRow("upper: B squared overflows before A") << "Go" << "x" << "1E200" << "frm1/C:Overflow";
-    QTest::newRow("upper: A 1E200, B 1") << "Go" << "1E200" << "1" << "frm1/C:Overflow";
-    QTest::newRow("upper: the sum overflows") << "Go" << "1E154" << "1E154" << "frm1/C:Overflow";
+    QTest::newRow("upper: stored blanks fail at B") << "Go" << keep << keep << "pythagoras/B:NotANumber";
+    QTest::newRow("upper: A x, B y fails at B") << "Go" << "x" << "y" << "pythagoras/B:NotANumber";
+    QTest::newRow("upper: A x, B 1E400") << "Go" << "x" << "1E400" << "pythagoras/B:Overflow";
+    QTest::newRow("upper: A 1E400, B x") << "Go" << "1E400" << "x" << "pythagoras/B:NotANumber";
+    QTest::newRow("upper: B squared overflows before A") << "Go" << "x" << "1E200" << "pythagoras/C:Overflow";
+    QTest::newRow("upper: A 1E200, B 1") << "Go" << "1E200" << "1" << "pythagoras/C:Overflow";
+    QTest::newRow("upper: the sum overflows") << "Go" << "1E154" << "1E154" << "pythagoras/C:Overflow";
     // The lower button squares C1 before it converts B1.
-    QTest::newRow("lower: stored blanks fail at C1") << "Go1" << keep << keep << "frm1/C1:NotANumber";
-    QTest::newRow("lower: C1 x, B1 1E400") << "Go1" << "x" << "1E400" << "frm1/C1:NotANumber";
-    QTest::newRow("lower: C1 1E400, B1 x") << "Go1" << "1E400" << "x" << "frm1/C1:Overflow";
-    QTest::newRow("lower: C1 squared overflows before B1") << "Go1" << "1E200" << "x" << "frm1/A1:Overflow";
-    QTest::newRow("lower: B1 squared overflows") << "Go1" << "1" << "1E200" << "frm1/A1:Overflow";
+    QTest::newRow("lower: stored blanks fail at C1") << "Go1" << keep << keep << "pythagoras/C1:NotANumber";
+    QTest::newRow("lower: C1 x, B1 1E400") << "Go1" << "x" << "1E400" << "pythagoras/C1:NotANumber";
+    QTest::newRow("lower: C1 1E400, B1 x") << "Go1" << "1E400" << "x" << "pythagoras/C1:Overflow";
+    QTest::newRow("lower: C1 squared overflows before B1") << "Go1" << "1E200" << "x" << "pythagoras/A1:Overflow";
+    QTest::newRow("lower: B1 squared overflows") << "Go1" << "1" << "1E200" << "pythagoras/A1:Overflow";
 }
 
 void PythagorasTest::faults()
@@ -113,7 +111,7 @@ void PythagorasTest::faults()
     QFETCH(QString, fault);
 
     System system;
-    system.registry().show(frm1);
+    system.registry().show(names::pythagoras);
     settle();
     const Row row = rowOf(button);
     if (!first.isNull())
@@ -122,17 +120,17 @@ void PythagorasTest::faults()
         typeInto(box(row.second), second);
     const QStringList before = boxTexts();
 
-    clickButton(frm1, button);
-    QCOMPARE(system.lastFault(), fault);
-    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
+    clickButton(names::pythagoras, button);
+    QCOMPARE(system.lastFault(), named(fault));
+    QCOMPARE(noticeProblem(named(fault)), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(), before);
 
     const bool upper = button == QLatin1String("Go");
     typeInto(box(row.first), upper ? "3" : "5");
     typeInto(box(row.second), "4");
-    clickButton(frm1, button);
-    QCOMPARE(text(frm1, row.result), QLatin1String(upper ? "25" : "9"));
+    clickButton(names::pythagoras, button);
+    QCOMPARE(text(names::pythagoras, row.result), QLatin1String(upper ? "25" : "9"));
     QCOMPARE(system.faultCount(), 1);
 }
 
@@ -141,9 +139,9 @@ void PythagorasTest::faults()
 void PythagorasTest::resultBoxesAreUnreachable()
 {
     System system;
-    system.registry().show(frm1);
+    system.registry().show(names::pythagoras);
     settle();
-    QWidget* const top = window(frm1);
+    QWidget* const top = window(names::pythagoras);
     QVERIFY(!box("C")->isEnabled());
     QVERIFY(!box("A1")->isEnabled());
 
@@ -154,17 +152,17 @@ void PythagorasTest::resultBoxesAreUnreachable()
             QTest::keyClicks(focused, "9");
         settle();
     }
-    QCOMPARE(text(frm1, "C"), QStringLiteral("C^2"));
-    QCOMPARE(text(frm1, "A1"), QStringLiteral("A^2"));
+    QCOMPARE(text(names::pythagoras, "C"), storedText(names::pythagoras, "C"));
+    QCOMPARE(text(names::pythagoras, "A1"), storedText(names::pythagoras, "A1"));
 
     box("B1")->setFocus();
     QTest::keyClick(box("B1"), Qt::Key_Tab);
-    QCOMPARE(top->focusWidget(), control(frm1, "Go1"));
-    QTest::keyClick(control(frm1, "Go1"), Qt::Key_Backtab);
+    QCOMPARE(top->focusWidget(), control(names::pythagoras, "Go1"));
+    QTest::keyClick(control(names::pythagoras, "Go1"), Qt::Key_Backtab);
     QCOMPARE(top->focusWidget(), box("B1"));
     box("B")->setFocus();
     QTest::keyClick(box("B"), Qt::Key_Tab);
-    QCOMPARE(top->focusWidget(), control(frm1, "Go"));
+    QCOMPARE(top->focusWidget(), control(names::pythagoras, "Go"));
     QCOMPARE(system.faultCount(), 0);
 }
 
@@ -173,9 +171,9 @@ void PythagorasTest::resultBoxesAreUnreachable()
 void PythagorasTest::keyboardOnly()
 {
     System system;
-    system.registry().show(frm1);
+    system.registry().show(names::pythagoras);
     settle();
-    QWidget* const top = window(frm1);
+    QWidget* const top = window(names::pythagoras);
     QCOMPARE(top->focusWidget(), box("A"));
     const auto typeAndTab = [&](const char* keys) {
         QWidget* focused = top->focusWidget();
@@ -185,15 +183,15 @@ void PythagorasTest::keyboardOnly()
     };
     typeAndTab("3");
     typeAndTab("4");
-    QCOMPARE(top->focusWidget(), control(frm1, "Go"));
+    QCOMPARE(top->focusWidget(), control(names::pythagoras, "Go"));
     QTest::keyClick(top->focusWidget(), Qt::Key_Return);
     settle();
-    QCOMPARE(text(frm1, "C"), QStringLiteral("25"));
+    QCOMPARE(text(names::pythagoras, "C"), QStringLiteral("25"));
 
     QTest::keyClick(top->focusWidget(), Qt::Key_Tab);
     typeAndTab("5");
     typeAndTab("4");
-    QCOMPARE(top->focusWidget(), control(frm1, "Go1"));
+    QCOMPARE(top->focusWidget(), control(names::pythagoras, "Go1"));
     QTest::keyClick(top->focusWidget(), Qt::Key_Space);
     settle();
     QCOMPARE(boxTexts(), (QStringList{"A=3", "B=4", "C=25", "C1=5", "B1=4", "A1=9"}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts that a user meets are Russian, from Debian's Qt
 // translations: the text boxes' context menu.
 #include "system_fixture.h"
@@ -18,8 +19,8 @@ private slots:
 void QtTextsTest::textBoxContextMenuIsRussian()
 {
     System system;
-    system.registry().show(QStringLiteral("Ur"));
-    auto* box = control<QLineEdit>(QStringLiteral("Ur"), QStringLiteral("A"));
+    system.registry().show(names::quadratic);
+    auto* box = control<QLineEdit>(names::quadratic, QStringLiteral("A"));
     QVERIFY(box);
     std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic equation window Ur: the discriminant on a click in D, the
 // roots on a double click in Resh and Reshh, the order in which the handlers
 // convert their boxes, and what the window shows across visits.
@@ -7,9 +8,7 @@ using namespace testing;
 
 namespace {
 
-const QString ur = QStringLiteral("Ur");
-
-const ControlsOf box{ur};
+const ControlsOf box{names::quadratic};
 
 // Types into the box unless the row leaves it at its stored text (a null string).
 void typeUnlessNull(const QString& name, const QString& value)
@@ -21,11 +20,8 @@ void typeUnlessNull(const QString& name, const QString& value)
 // Every box of the window as "name=text", in a fixed order.
 QStringList boxTexts()
 {
-    return texts(ur, {"A", "B", "C", "D", "Resh", "Reshh", "R1", "Text1"});
+    return texts(names::quadratic, {"A", "B", "C", "D", "Resh", "Reshh", "R1", "Text1"});
 }
-
-const QStringList storedTexts{"A= ", "B= ", "C= ", "D= ", "Resh=1-ое решение", "Reshh=2-ое решение",
-                              "R1=1-ое решение", "Text1= 2-ое решение"};
 
 // The window's handler for a box: a single click in D, a double click in a result box.
 void actOn(const QString& name)
@@ -94,7 +90,7 @@ void QuadraticTest::solves()
     QFETCH(QString, reshh);
 
     System system(numbersFor(locale));
-    system.registry().show(ur);
+    system.registry().show(names::quadratic);
     settle();
     typeInto(box("A"), a);
     typeInto(box("B"), b);
@@ -103,16 +99,16 @@ void QuadraticTest::solves()
         click(box("D"));
     else
         typeInto(box("D"), typedD);
-    QCOMPARE(text(ur, "D"), d);
+    QCOMPARE(text(names::quadratic, "D"), d);
     typeUnlessNull("B", laterB);
 
     doubleClick(box("Resh"));
     doubleClick(box("Reshh"));
-    QCOMPARE(text(ur, "Resh"), resh);
-    QCOMPARE(text(ur, "Reshh"), reshh);
-    QCOMPARE(text(ur, "D"), d);
-    QCOMPARE(text(ur, "R1"), QStringLiteral("1-ое решение"));
-    QCOMPARE(text(ur, "Text1"), QStringLiteral(" 2-ое решение"));
+    QCOMPARE(text(names::quadratic, "Resh"), resh);
+    QCOMPARE(text(names::quadratic, "Reshh"), reshh);
+    QCOMPARE(text(names::quadratic, "D"), d);
+    QCOMPARE(text(names::quadratic, "R1"), storedText(names::quadratic, "R1"));
+    QCOMPARE(text(names::quadratic, "Text1"), storedText(names::quadratic, "Text1"));
     QCOMPARE(system.lastFault(), QString());
 }
 
@@ -127,29 +123,39 @@ void QuadraticTest::faults_data()
 
     const QString keep;
     // The discriminant converts B, squares it, converts A, times 4, converts C.
-    QTest::newRow("D: stored blanks fail at B") << keep << keep << keep << keep << "D" << "Ur/B:NotANumber";
-    QTest::newRow("D: A x, B y fails at B") << "x" << "y" << "1" << keep << "D" << "Ur/B:NotANumber";
-    QTest::newRow("D: B overflows before A is read") << "x" << "1E400" << "1" << keep << "D" << "Ur/B:Overflow";
-    QTest::newRow("D: B not a number, A overflows") << "1E400" << "x" << "1" << keep << "D" << "Ur/B:NotANumber";
-    QTest::newRow("D: b squared overflows before A is read") << "x" << "1E200" << "1" << keep << "D" << "Ur/D:Overflow";
-    QTest::newRow("D: A overflows before C is read") << "1E400" << "1" << "x" << keep << "D" << "Ur/A:Overflow";
-    QTest::newRow("D: A not a number, C overflows") << "x" << "1" << "1E400" << keep << "D" << "Ur/A:NotANumber";
-    QTest::newRow("D: 4a overflows before C is read") << "1E308" << "1" << "x" << keep << "D" << "Ur/D:Overflow";
-    QTest::newRow("D: 4ac overflows") << "1E200" << "1" << "1E200" << keep << "D" << "Ur/D:Overflow";
-    QTest::newRow("D: the difference overflows") << "-1" << "1E154" << "2.5E307" << keep << "D" << "Ur/D:Overflow";
+    QTest::newRow("D: stored blanks fail at B") << keep << keep << keep << keep << "D" << "quadratic/B:NotANumber";
+    QTest::newRow("D: A x, B y fails at B") << "x" << "y" << "1" << keep << "D" << "quadratic/B:NotANumber";
+    QTest::newRow("D: B overflows before A is read") << "x" << "1E400" << "1" << keep << "D" << "quadratic/B:Overflow";
+    QTest::newRow("D: B not a number, A overflows") << "1E400" << "x" << "1" << keep << "D" << "quadratic/B:NotANumber";
+    QTest::newRow("D: b squared overflows before A is read") << "x" << "1E200" << "1" << keep << "D"
+        << "quadratic/D:Overflow";
+    QTest::newRow("D: A overflows before C is read") << "1E400" << "1" << "x" << keep << "D" << "quadratic/A:Overflow";
+    QTest::newRow("D: A not a number, C overflows") << "x" << "1" << "1E400" << keep << "D" << "quadratic/A:NotANumber";
+    QTest::newRow("D: 4a overflows before C is read") << "1E308" << "1" << "x" << keep << "D" << "quadratic/D:Overflow";
+    QTest::newRow("D: 4ac overflows") << "1E200" << "1" << "1E200" << keep << "D" << "quadratic/D:Overflow";
+    QTest::newRow("D: the difference overflows") << "-1" << "1E154" << "2.5E307" << keep << "D"
+        << "quadratic/D:Overflow";
 
     // A root converts D, takes its root, converts B, then A, then divides.
-    QTest::newRow("Resh: D not a number before B") << "1" << "1E400" << "1" << "x" << "Resh" << "Ur/D:NotANumber";
-    QTest::newRow("Resh: D overflows before B") << "1" << "x" << "1" << "1E400" << "Resh" << "Ur/D:Overflow";
-    QTest::newRow("Resh: root of -4 before B") << "1" << "x" << "1" << "-4" << "Resh" << "Ur/Resh:InvalidOperation";
-    QTest::newRow("Reshh: root of -4 before B") << "1" << "x" << "1" << "-4" << "Reshh" << "Ur/Reshh:InvalidOperation";
-    QTest::newRow("Resh: B overflows before A") << "x" << "1E400" << "1" << "4" << "Resh" << "Ur/B:Overflow";
-    QTest::newRow("Reshh: B not a number, A overflows") << "1E400" << "x" << "1" << "4" << "Reshh" << "Ur/B:NotANumber";
-    QTest::newRow("Resh: A overflows") << "1E400" << "2" << "1" << "4" << "Resh" << "Ur/A:Overflow";
-    QTest::newRow("Resh: a = 0 divides -2 by zero") << "0" << "2" << "1" << "4" << "Resh" << "Ur/Resh:DivisionByZero";
-    QTest::newRow("Reshh: a = 0 and the half is 0") << "0" << "2" << "1" << "4" << "Reshh" << "Ur/Reshh:InvalidOperation";
-    QTest::newRow("Resh: the quotient overflows") << "1E-10" << "-1E308" << "1" << "0" << "Resh" << "Ur/Resh:Overflow";
-    QTest::newRow("Reshh: the quotient overflows") << "1E-10" << "-1E308" << "1" << "0" << "Reshh" << "Ur/Reshh:Overflow";
+    QTest::newRow("Resh: D not a number before B") << "1" << "1E400" << "1" << "x" << "Resh"
+        << "quadratic/D:NotANumber";
+    QTest::newRow("Resh: D overflows before B") << "1" << "x" << "1" << "1E400" << "Resh" << "quadratic/D:Overflow";
+    QTest::newRow("Resh: root of -4 before B") << "1" << "x" << "1" << "-4" << "Resh"
+        << "quadratic/Resh:InvalidOperation";
+    QTest::newRow("Reshh: root of -4 before B") << "1" << "x" << "1" << "-4" << "Reshh"
+        << "quadratic/Reshh:InvalidOperation";
+    QTest::newRow("Resh: B overflows before A") << "x" << "1E400" << "1" << "4" << "Resh" << "quadratic/B:Overflow";
+    QTest::newRow("Reshh: B not a number, A overflows") << "1E400" << "x" << "1" << "4" << "Reshh"
+        << "quadratic/B:NotANumber";
+    QTest::newRow("Resh: A overflows") << "1E400" << "2" << "1" << "4" << "Resh" << "quadratic/A:Overflow";
+    QTest::newRow("Resh: a = 0 divides -2 by zero") << "0" << "2" << "1" << "4" << "Resh"
+        << "quadratic/Resh:DivisionByZero";
+    QTest::newRow("Reshh: a = 0 and the half is 0") << "0" << "2" << "1" << "4" << "Reshh"
+        << "quadratic/Reshh:InvalidOperation";
+    QTest::newRow("Resh: the quotient overflows") << "1E-10" << "-1E308" << "1" << "0" << "Resh"
+        << "quadratic/Resh:Overflow";
+    QTest::newRow("Reshh: the quotient overflows") << "1E-10" << "-1E308" << "1" << "0" << "Reshh"
+        << "quadratic/Reshh:Overflow";
 }
 
 void QuadraticTest::faults()
@@ -162,7 +168,7 @@ void QuadraticTest::faults()
     QFETCH(QString, fault);
 
     System system;
-    system.registry().show(ur);
+    system.registry().show(names::quadratic);
     settle();
     typeUnlessNull("A", a);
     typeUnlessNull("B", b);
@@ -171,8 +177,8 @@ void QuadraticTest::faults()
     const QStringList before = boxTexts();
 
     actOn(handler);
-    QCOMPARE(system.lastFault(), fault);
-    QCOMPARE(noticeProblem(fault), QString());  // the pupil sees it, at that box
+    QCOMPARE(system.lastFault(), named(fault));
+    QCOMPARE(noticeProblem(named(fault)), QString());  // the pupil sees it, at that box
     QCOMPARE(system.faultCount(), 1);
     QCOMPARE(boxTexts(), before);
 
@@ -184,7 +190,7 @@ void QuadraticTest::faults()
         typeInto(box("D"), "1");
     actOn(handler);
     const QHash<QString, QString> result{{"D", "1"}, {"Resh", "1"}, {"Reshh", "2"}};
-    QCOMPARE(text(ur, handler), result[handler]);
+    QCOMPARE(text(names::quadratic, handler), result[handler]);
     QCOMPARE(system.faultCount(), 1);
 }
 
@@ -192,11 +198,11 @@ void QuadraticTest::faults()
 void QuadraticTest::onlyTheRightClicksCompute()
 {
     System system;
-    system.registry().show(ur);
+    system.registry().show(names::quadratic);
     settle();
     // A double click in D is one click for D's handler: one fault, at B.
     doubleClick(box("D"));
-    QCOMPARE(system.lastFault(), QStringLiteral("Ur/B:NotANumber"));
+    QCOMPARE(system.lastFault(), named("quadratic/B:NotANumber"));
     QCOMPARE(system.faultCount(), 1);
 
     typeInto(box("A"), "1");
@@ -205,24 +211,24 @@ void QuadraticTest::onlyTheRightClicksCompute()
 
     QTest::keyClick(box("C"), Qt::Key_Tab);
     settle();
-    QCOMPARE(window(ur)->focusWidget(), box("D"));
-    QCOMPARE(text(ur, "D"), QStringLiteral(" "));
+    QCOMPARE(window(names::quadratic)->focusWidget(), box("D"));
+    QCOMPARE(text(names::quadratic, "D"), QStringLiteral(" "));
 
     click(box("Resh"));
     click(box("Reshh"));
-    const QStringList typed = QStringList{"A=1", "B=-3", "C=2"} + storedTexts.mid(3);
+    const QStringList typed = QStringList{"A=1", "B=-3", "C=2"} + storedTexts(names::quadratic, {"D", "Resh", "Reshh", "R1", "Text1"});
     QCOMPARE(boxTexts(), typed);
 
     click(box("D"));
-    QCOMPARE(text(ur, "D"), QStringLiteral("1"));
+    QCOMPARE(text(names::quadratic, "D"), QStringLiteral("1"));
     click(box("Resh"));
     click(box("Reshh"));
-    QCOMPARE(text(ur, "Resh"), QStringLiteral("1-ое решение"));
-    QCOMPARE(text(ur, "Reshh"), QStringLiteral("2-ое решение"));
+    QCOMPARE(text(names::quadratic, "Resh"), storedText(names::quadratic, "Resh"));
+    QCOMPARE(text(names::quadratic, "Reshh"), storedText(names::quadratic, "Reshh"));
 
     doubleClick(box("Resh"));
-    QCOMPARE(text(ur, "Resh"), QStringLiteral("1"));
-    QCOMPARE(text(ur, "Reshh"), QStringLiteral("2-ое решение"));
+    QCOMPARE(text(names::quadratic, "Resh"), QStringLiteral("1"));
+    QCOMPARE(text(names::quadratic, "Reshh"), storedText(names::quadratic, "Reshh"));
     QCOMPARE(system.faultCount(), 1);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pupil can read: a box shows what was written into it from its
 // first character (the sign and the first digit), enabled or disabled; and
 // every text stands out from its background under the default colours and
@@ -207,21 +208,27 @@ void ReadableTest::resultsFromTheFirstCharacter_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("calculator: -1 / 7") << "Calc" << QStringList{"A=-1", "B=7", "C=прежний текст"} << "click:cmdD"
+    QTest::newRow("calculator: -1 / 7") << names::calculator << QStringList{"A=-1", "B=7", "C=прежний текст"}
+        << "click:cmdD"
                                          << "C" << "-0.142857142857143";
     QTest::newRow("quadratic 3, 1, -1: first root")
-        << "Ur" << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Resh" << "Resh" << "-0.767591879243998";
+        << names::quadratic << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Resh" << "Resh"
+        << "-0.767591879243998";
     QTest::newRow("quadratic 3, 1, -1: second root")
-        << "Ur" << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Reshh" << "Reshh" << "0.434258545910665";
-    QTest::newRow("quadratic: a long discriminant") << "Ur" << QStringList{"A=-12345", "B=3", "C=12345"}
+        << names::quadratic << QStringList{"A=3", "B=1", "C=-1", "D=13"} << "double:Reshh" << "Reshh"
+        << "0.434258545910665";
+    QTest::newRow("quadratic: a long discriminant") << names::quadratic << QStringList{"A=-12345", "B=3", "C=12345"}
                                                     << "click:D" << "D" << "609596109";
-    QTest::newRow("Pythagoras: 1000² + 1², a disabled box") << "frm1" << QStringList{"A=1000", "B=1"} << "click:Go"
+    QTest::newRow("Pythagoras: 1000² + 1², a disabled box") << names::pythagoras << QStringList{"A=1000", "B=1"}
+        << "click:Go"
                                                             << "C" << "1000001";
     QTest::newRow("Pythagoras: -(1² - 1000²), a disabled box")
-        << "frm1" << QStringList{"C1=1", "B1=1000"} << "click:Go1" << "A1" << "-999999";
-    QTest::newRow("triangle") << "Form1" << QStringList{"A=-12345678", "B=3"} << "double:C" << "C" << "-18518517";
-    QTest::newRow("rectangle") << "Form3" << QStringList{"A=123456789", "B=-3"} << "key:C" << "C" << "-370370367";
-    QTest::newRow("trapezoid") << "Form4" << QStringList{"A=-123456789", "B=1", "C=3"} << "double:CC" << "CC"
+        << names::pythagoras << QStringList{"C1=1", "B1=1000"} << "click:Go1" << "A1" << "-999999";
+    QTest::newRow("triangle") << names::triangle << QStringList{"A=-12345678", "B=3"} << "double:C" << "C"
+        << "-18518517";
+    QTest::newRow("rectangle") << names::rectangle << QStringList{"A=123456789", "B=-3"} << "key:C" << "C"
+        << "-370370367";
+    QTest::newRow("trapezoid") << names::trapezoid << QStringList{"A=-123456789", "B=1", "C=3"} << "double:CC" << "CC"
                                << "-185185182";
 }
 
@@ -301,18 +308,18 @@ void ReadableTest::everyTextReads()
         const QColor back = backOf(shown, area);
         const QColor ink = inkOf(shown, area, back);
         const double ratio = shell::contrastRatio(ink, back);
-        if (ratio < shell::kReadableContrast)
+        if (ratio < shell::readableContrast)
             unreadable << widget->objectName() + QStringLiteral(": ") + ratioText(ratio, ink, back);
         if (!widget->isEnabled()) {
             // The grey as drawn: the anti-aliased strokes of small digits
             // never quite reach the colour they are drawn in.
-            if (ratio < shell::kResultContrast)
+            if (ratio < shell::resultContrast)
                 unreadable << widget->objectName() + QStringLiteral(" disabled, as drawn: ") + ratioText(ratio, ink, back);
             const QPalette& palette = widget->palette();
             const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
             const QColor base = palette.color(QPalette::Disabled, QPalette::Base);
             const double chosen = shell::contrastRatio(grey, base);
-            if (chosen < shell::kResultContrast || base != back)
+            if (chosen < shell::resultContrast || base != back)
                 unreadable << widget->objectName() + QStringLiteral(" disabled: ") + ratioText(chosen, grey, base);
             if (grey == palette.color(QPalette::Active, QPalette::Text))
                 unreadable << widget->objectName() + QStringLiteral(" does not look disabled");
@@ -350,11 +357,11 @@ void ReadableTest::disabledResultsAsDrawn()
     QFETCH(QString, result);
     SchemeScope colours(scheme);
     System system;
-    system.registry().show("frm1");
+    system.registry().show(names::pythagoras);
     settle();
-    typeAll("frm1", inputs);
-    clickButton("frm1", button);
-    auto* shown = control<QLineEdit>("frm1", box);
+    typeAll(names::pythagoras, inputs);
+    clickButton(names::pythagoras, button);
+    auto* shown = control<QLineEdit>(names::pythagoras, box);
     QVERIFY(shown && !shown->isEnabled());
     QCOMPARE(shown->text(), result);
 
@@ -364,7 +371,7 @@ void ReadableTest::disabledResultsAsDrawn()
     const QColor ink = inkOf(drawn, area, back);
     const double ratio = shell::contrastRatio(ink, back);
     qInfo("%s \"%s\" drawn: %s", qPrintable(box), qPrintable(result), qPrintable(ratioText(ratio, ink, back)));
-    QVERIFY2(ratio >= shell::kResultContrast, qPrintable(ratioText(ratio, ink, back)));
+    QVERIFY2(ratio >= shell::resultContrast, qPrintable(ratioText(ratio, ink, back)));
     // Greyed: the digits drawn stand apart from the enabled text's colour
     // (a scheme whose own text is dim leaves little room: qt6ct's "waves"
     // draws #949495 against #b0b0b0, 1.4:1).
@@ -399,9 +406,9 @@ void ReadableTest::cappedByTheLayout()
             scheme.setColor(group, role, QColor(schemeText));
     QApplication::setPalette(scheme);
     System system;
-    system.registry().show("Form3");
+    system.registry().show(names::rectangle);
     settle();
-    QWidget* heading = control("Form3", "Label4");
+    QWidget* heading = control(names::rectangle, "Label4");
     QVERIFY(heading);
     const QImage shown = heading->grab().toImage();
     const QRect area = innerArea(heading) & shown.rect();
@@ -409,7 +416,7 @@ void ReadableTest::cappedByTheLayout()
     const QColor ink = inkOf(shown, area, back);
     QCOMPARE(back.name(), QStringLiteral("#008080"));
     QCOMPARE(ink.name(), drawnAs);
-    QVERIFY2(shell::contrastRatio(ink, back) >= shell::kReadableContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
+    QVERIFY2(shell::contrastRatio(ink, back) >= shell::readableContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
 }
 
 void ReadableTest::noticeReads_data()
@@ -424,20 +431,20 @@ void ReadableTest::noticeReads()
     QFETCH(QString, scheme);
     SchemeScope colours(scheme);
     System system;
-    system.registry().show("Calc");
+    system.registry().show(names::calculator);
     settle();
-    clickButton("Calc", "cmdM");
-    QLabel* notice = shownNotice("Calc");
+    clickButton(names::calculator, "cmdM");
+    QLabel* notice = shownNotice(names::calculator);
     QVERIFY(notice);
     const QColor back = notice->palette().color(QPalette::Window);
     const QColor ink = notice->palette().color(QPalette::WindowText);
-    QVERIFY2(shell::contrastRatio(ink, back) >= shell::kResultContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
+    QVERIFY2(shell::contrastRatio(ink, back) >= shell::resultContrast, qPrintable(ratioText(shell::contrastRatio(ink, back), ink, back)));
     const QImage shown = notice->grab().toImage();
     const QRect area = notice->contentsRect();
     const QColor drawnBack = backOf(shown, area);
     const QColor drawnInk = inkOf(shown, area, drawnBack);
     QCOMPARE(drawnBack, back);
-    QVERIFY2(shell::contrastRatio(drawnInk, drawnBack) >= shell::kResultContrast,
+    QVERIFY2(shell::contrastRatio(drawnInk, drawnBack) >= shell::resultContrast,
              qPrintable(ratioText(shell::contrastRatio(drawnInk, drawnBack), drawnInk, drawnBack)));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window registry driven through the real widgets: each window's
 // lifecycle (Show, Hide, Unload, a reload) and the end of the system.
 #include "system_fixture.h"
@@ -13,8 +14,6 @@
 using namespace testing;
 
 namespace {
-
-const QString clockName = QStringLiteral("Xfcbrb");
 
 shell::Registry& registry()
 {
@@ -100,9 +99,9 @@ private slots:
 void RegistryTest::showLoadsOnce_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("quadratic window") << "Ur";
-    QTest::newRow("clock, whose Load has a handler") << clockName;
-    QTest::newRow("help window at the default place") << "Help11";
+    QTest::newRow("quadratic window") << names::quadratic;
+    QTest::newRow("clock, whose Load has a handler") << names::clock;
+    QTest::newRow("help window at the default place") << names::quadraticHelp;
 }
 
 void RegistryTest::showLoadsOnce()
@@ -136,11 +135,11 @@ void RegistryTest::hideLoadsHidden_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");  // null: Hide, else Set caption
-    QTest::newRow("Hide: the clock's timer runs") << clockName << QString();
-    QTest::newRow("Hide: quadratic window") << "Ur" << QString();
-    QTest::newRow("Set caption: quadratic window") << "Ur" << "Новое";
+    QTest::newRow("Hide: the clock's timer runs") << names::clock << QString();
+    QTest::newRow("Hide: quadratic window") << names::quadratic << QString();
+    QTest::newRow("Set caption: quadratic window") << names::quadratic << "Новое";
     // The clock's Load writes its own caption; the operation comes after it.
-    QTest::newRow("Set caption: clock, after its Load") << clockName << "Новое";
+    QTest::newRow("Set caption: clock, after its Load") << names::clock << "Новое";
 }
 
 void RegistryTest::hideLoadsHidden()
@@ -161,7 +160,7 @@ void RegistryTest::hideLoadsHidden()
     QCOMPARE(recorder.loads, QStringList{name + QStringLiteral(":hidden")});
     QVERIFY(isLoaded(name));
     QVERIFY(!isVisible(name));
-    if (name == clockName) {
+    if (name == names::clock) {
         auto* timer = control<QTimer>(name, QStringLiteral("Timer1"));
         QVERIFY(timer);
         QVERIFY(timer->isActive());
@@ -175,10 +174,12 @@ void RegistryTest::showLeavesMinimised_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("operations");
-    QTest::newRow("minimised while shown") << "Ur" << QStringList{"show", "minimise", "show"};
-    QTest::newRow("minimised before it was loaded") << "Ur" << QStringList{"minimise", "show"};
-    QTest::newRow("minimised, hidden, shown again") << "Ur" << QStringList{"show", "minimise", "hide", "show"};
-    QTest::newRow("window with min/max buttons") << "yfxfkj" << QStringList{"show", "minimise", "show", "show"};
+    QTest::newRow("minimised while shown") << names::quadratic << QStringList{"show", "minimise", "show"};
+    QTest::newRow("minimised before it was loaded") << names::quadratic << QStringList{"minimise", "show"};
+    QTest::newRow("minimised, hidden, shown again") << names::quadratic
+        << QStringList{"show", "minimise", "hide", "show"};
+    QTest::newRow("window with min/max buttons") << names::startPrompt
+        << QStringList{"show", "minimise", "show", "show"};
 }
 
 void RegistryTest::showLeavesMinimised()
@@ -215,18 +216,18 @@ void RegistryTest::unloadDestroys()
     QFETCH(CloseBy, how);
     System system;
     system.start();
-    system.registry().show(clockName);
+    system.registry().show(names::clock);
     settle();
 
-    QPointer<QWidget> form = window(clockName);
-    QPointer<QTimer> timer = control<QTimer>(clockName, QStringLiteral("Timer1"));
-    QPointer<QWidget> label = control(clockName, QStringLiteral("Label1"));
+    QPointer<QWidget> form = window(names::clock);
+    QPointer<QTimer> timer = control<QTimer>(names::clock, QStringLiteral("Timer1"));
+    QPointer<QWidget> label = control(names::clock, QStringLiteral("Label1"));
     QVERIFY(form && timer && label);
     QVERIFY(timer->isActive());
 
-    closeWindow(clockName, how);
-    QVERIFY(!system.registry().loaded(clockName));
-    QVERIFY(!isLoaded(clockName));
+    closeWindow(names::clock, how);
+    QVERIFY(!system.registry().loaded(names::clock));
+    QVERIFY(!isLoaded(names::clock));
     if (timer)
         QVERIFY2(!timer->isActive(), "the timer ticks on in an unloaded window");
     settle();
@@ -234,8 +235,8 @@ void RegistryTest::unloadDestroys()
     QVERIFY(timer.isNull());
     QVERIFY(label.isNull());
     for (QWidget* widget : QApplication::allWidgets())
-        QVERIFY2(widget->objectName() != clockName, "a widget of the unloaded window's name remains");
-    QVERIFY(isVisible(QStringLiteral("yfxfkj")));
+        QVERIFY2(widget->objectName() != names::clock, "a widget of the unloaded window's name remains");
+    QVERIFY(isVisible(names::startPrompt));
 }
 
 void RegistryTest::reloadComesBackAsStored_data()
@@ -243,10 +244,10 @@ void RegistryTest::reloadComesBackAsStored_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("box");
     QTest::addColumn<CloseBy>("how");
-    QTest::newRow("quadratic window, QWidget::close") << "Ur" << "A" << CloseBy::WidgetClose;
-    QTest::newRow("quadratic window, QCloseEvent") << "Ur" << "Resh" << CloseBy::CloseEvent;
-    QTest::newRow("farewell window, QWindow::close") << "Games" << "Text1" << CloseBy::WindowClose;
-    QTest::newRow("calculator, Unload") << "Calc" << "C" << CloseBy::UnloadOperation;
+    QTest::newRow("quadratic window, QWidget::close") << names::quadratic << "A" << CloseBy::WidgetClose;
+    QTest::newRow("quadratic window, QCloseEvent") << names::quadratic << "Resh" << CloseBy::CloseEvent;
+    QTest::newRow("farewell window, QWindow::close") << names::farewell << "Text1" << CloseBy::WindowClose;
+    QTest::newRow("calculator, Unload") << names::calculator << "C" << CloseBy::UnloadOperation;
 }
 
 void RegistryTest::reloadComesBackAsStored()
@@ -287,13 +288,13 @@ void RegistryTest::unloadOfUnloadedDoesNothing()
     QSignalSpy loads(&system.registry(), &shell::Registry::loadedWindow);
     QSignalSpy unloads(&system.registry(), &shell::Registry::unloadedWindow);
 
-    system.registry().unload(QStringLiteral("Ur"));
-    system.registry().unload(QStringLiteral("Ur"));
+    system.registry().unload(names::quadratic);
+    system.registry().unload(names::quadratic);
     settle();
     QCOMPARE(loads.size(), 0);
     QCOMPARE(unloads.size(), 0);
-    QVERIFY(!isLoaded(QStringLiteral("Ur")));
-    QVERIFY(isVisible(QStringLiteral("yfxfkj")));
+    QVERIFY(!isLoaded(names::quadratic));
+    QVERIFY(isVisible(names::startPrompt));
     QVERIFY(!system.ended());
 }
 
@@ -305,23 +306,23 @@ void RegistryTest::endOfSystem_data()
     // closes the window by its close box.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("ended");
-    const QString ok = QStringLiteral("yfxfkj/Command1");
-    const QString background = QStringLiteral("Games/Label2/10/5");
+    const QString ok = QStringLiteral("startPrompt/Command1");
+    const QString background = QStringLiteral("farewell/Label2/10/5");
     QTest::newRow("start prompt shown") << QStringList{} << false;
-    QTest::newRow("Cancel") << QStringList{"yfxfkj/Command2"} << true;
-    QTest::newRow("prompt closed before Ok") << QStringList{"close:yfxfkj"} << true;
+    QTest::newRow("Cancel") << QStringList{"startPrompt/Command2"} << true;
+    QTest::newRow("prompt closed before Ok") << QStringList{"close:startPrompt"} << true;
     QTest::newRow("Ok") << QStringList{ok} << false;
-    QTest::newRow("Exit") << QStringList{ok, "Ukfdyfz/Command6"} << false;
-    QTest::newRow("Exit, then the farewell background") << QStringList{ok, "Ukfdyfz/Command6", background} << true;
+    QTest::newRow("Exit") << QStringList{ok, "mainPage/Command6"} << false;
+    QTest::newRow("Exit, then the farewell background") << QStringList{ok, "mainPage/Command6", background} << true;
     QTest::newRow("rest, then the farewell background: the clock stays")
-        << QStringList{ok, "Ukfdyfz/Command5", background} << false;
+        << QStringList{ok, "mainPage/Command5", background} << false;
     QTest::newRow("rest, farewell background, clock closed")
-        << QStringList{ok, "Ukfdyfz/Command5", background, "close:Xfcbrb"} << true;
+        << QStringList{ok, "mainPage/Command5", background, "close:clock"} << true;
     QTest::newRow("every visible window closed after Ok")
-        << QStringList{ok, "close:Ukfdyfz", "close:Xfcbrb"} << true;
-    const QStringList calculatorMinimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2", "close:Ukfdyfz", "close:Xfcbrb"};
+        << QStringList{ok, "close:mainPage", "close:clock"} << true;
+    const QStringList calculatorMinimised{ok, "mainPage/Command3", "calculator/Forrm2", "close:mainPage", "close:clock"};
     QTest::newRow("a minimised window counts as visible") << calculatorMinimised << false;
-    QTest::newRow("the minimised window closed too") << (calculatorMinimised + QStringList{"close:Calc"}) << true;
+    QTest::newRow("the minimised window closed too") << (calculatorMinimised + QStringList{"close:calculator"}) << true;
 }
 
 void RegistryTest::endOfSystem()
@@ -330,7 +331,7 @@ void RegistryTest::endOfSystem()
     QFETCH(bool, ended);
     System system;
     system.start();
-    for (const QString& step : steps) {
+    for (const QString& step : namedAll(steps)) {
         QVERIFY2(!system.ended(), qPrintable(QStringLiteral("ended before %1").arg(step)));
         if (step.startsWith(QLatin1String("close:"))) {
             window(step.mid(6))->close();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as main() does it (app::start()): the start prompt alone is on
 // screen with "Ok" holding the focus, and what start-up readies once the
 // prompt's first frame is shown builds or loads no other window.
@@ -17,7 +18,7 @@ void StartupTest::onlyThePromptAfterItsFirstFrame()
 {
     System system;
     QVERIFY(app::start());
-    QWidget* prompt = window(QStringLiteral("yfxfkj"));
+    QWidget* prompt = window(names::startPrompt);
     QVERIFY(prompt);
     QVERIFY(QTest::qWaitForWindowExposed(prompt));
     QTest::qWait(300);  // its first paint, then what start-up does after it
@@ -28,8 +29,8 @@ void StartupTest::onlyThePromptAfterItsFirstFrame()
             visible << top->windowTitle();
     QCOMPARE(visible, QStringList{QStringLiteral("Form5")});
     for (const QString& name : system.registry().names())
-        QVERIFY2(bool(system.registry().loaded(name)) == (name == QLatin1String("yfxfkj")), qPrintable(name));
-    QCOMPARE(prompt->focusWidget(), control(QStringLiteral("yfxfkj"), QStringLiteral("Command1")));
+        QVERIFY2(bool(system.registry().loaded(name)) == (name == names::startPrompt), qPrintable(name));
+    QCOMPARE(prompt->focusWidget(), control(names::startPrompt, QStringLiteral("Command1")));
 }
 
 QTEST_MAIN(StartupTest)

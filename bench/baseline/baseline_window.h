@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the program is measured against: one plain top-level window
 // with two buttons, two labels and two line edits placed by hand, about the
 // size of the start prompt, and nothing else. With promptFonts it shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor: a bare Qt Widgets program showing one plain window. It has the
 // same first-paint probe as schoolmath's main(), so both are timed alike.
 //   schoolmath_baseline [--prompt-fonts]   (the start prompt's fonts)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 compilers. The
 # -posix variants: Qt needs std::thread and std::mutex, which the -win32
 # variants lack.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build of the program (scripts/build-windows.sh): a program
 # without a console window, the glove as the .exe's icon, the version in its
 # properties, and the installer's script with the project's version.

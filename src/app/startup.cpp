@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
+#include "app/navigation_table.h"
 #include "app/warm_ups.h"
+#include "app/window_names.h"
 
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/form.h"
-#include "shell/navigation.h"
 #include "shell/number_locale.h"
 #include "shell/registry.h"
 #include "calculations/area_windows.h"
@@ -91,16 +93,16 @@ Registry::Builder builder(Registry& registry, Extra... extra)
 {
     return [&registry, extra...](const WindowDescription& description, const numeric::NumberLocale& locale) -> Form* {
         Form* form = new Window(description, locale, extra...);
-        bindNavigation(*form, registry);
+        bindNavigation(navigationTable(), *form, registry);
         return form;
     };
 }
 
-// A window whose class computes, under the name the class gives.
+// A window whose class computes.
 template <class Window, class... Extra>
-Registry::Definition window(Registry& registry, Extra... extra)
+Registry::Definition window(const char* name, Registry& registry, Extra... extra)
 {
-    return {QLatin1String(Window::registryName), builder<Window>(registry, extra...),
+    return {QLatin1String(name), builder<Window>(registry, extra...),
             {std::begin(Window::controlsUsed), std::end(Window::controlsUsed)}};
 }
 
@@ -116,21 +118,21 @@ Registry::Definition plain(const char* name, Registry& registry)
 void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const Registry::DescriptionReader& read)
 {
     registry.define({
-                        plain("yfxfkj", registry),                          // the start prompt
-                        plain("Ukfdyfz", registry),                         // the main page
-                        window<calculations::PythagorasWindow>(registry),          // frm1
-                        window<calculations::QuadraticWindow>(registry),           // Ur
-                        window<calculations::CalculatorWindow>(registry),          // Calc
-                        plain("Form2", registry),                           // the figure chooser
-                        window<calculations::TriangleWindow>(registry),            // Form1
-                        window<calculations::RectangleWindow>(registry),           // Form3
-                        window<calculations::TrapezoidWindow>(registry),           // Form4
-                        plain("Tipboard", registry),                        // the help hub
-                        plain("Help11", registry),                          // the quadratic equation help
-                        plain("Games", registry),                           // the farewell
-                        window<clockface::ClockWindow>(registry, timeOfDay),    // Xfcbrb
+                        plain(names::startPrompt, registry),
+                        plain(names::mainPage, registry),
+                        window<calculations::PythagorasWindow>(names::pythagoras, registry),
+                        window<calculations::QuadraticWindow>(names::quadratic, registry),
+                        window<calculations::CalculatorWindow>(names::calculator, registry),
+                        plain(names::figureChooser, registry),
+                        window<calculations::TriangleWindow>(names::triangle, registry),
+                        window<calculations::RectangleWindow>(names::rectangle, registry),
+                        window<calculations::TrapezoidWindow>(names::trapezoid, registry),
+                        plain(names::helpHub, registry),
+                        plain(names::quadraticHelp, registry),
+                        plain(names::farewell, registry),
+                        window<clockface::ClockWindow>(names::clock, registry, timeOfDay),
                     },
-                    read, checkNavigation);
+                    read, [](const Registry::DescriptionOf& described) { checkNavigation(navigationTable(), described); });
 }
 
 bool prepare(std::function<QTime()> timeOfDay)
@@ -170,8 +172,8 @@ bool start(std::function<QTime()> timeOfDay)
     const FontConfigWarmUp fontConfig;
     if (!prepare(std::move(timeOfDay)))
         return false;
-    Registry::instance().show(QStringLiteral("yfxfkj"));
-    readyAfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
+    Registry::instance().show(QLatin1String(names::startPrompt));
+    readyAfterFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
     return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program is put together: its windows (name → class), the
 // navigation table bound to them and the time source of the clock.
 #pragma once

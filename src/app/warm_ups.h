@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What start-up readies ahead of need, so that the start prompt's first
 // frame and the first builds of later windows wait less.
 #pragma once
@@ -9,15 +10,12 @@ class QWidget;
 namespace app {
 
 // Has fontconfig read the desktop's font configuration on a thread of its
-// own while the set-up runs and the start prompt is built and shown (which
-// waits on the session bus and the X server). Qt reads it on the first paint
-// otherwise, and the prompt's first frame waits for it: it is the largest
-// single piece of work before that frame (the configuration files are
-// parsed as XML). start() makes one once the application object exists:
-// started earlier, it ran while the libraries were loaded and relocated and
-// slowed that down more than it gained. It is waited for once the prompt is
-// shown, before the event loop paints it, so that Qt finds the configuration
-// read. Without fontconfig it does nothing.
+// own while the set-up runs and the start prompt is built and shown. Qt
+// would read it at the first paint, the largest single piece of work before
+// the prompt's first frame. Made once the application object exists, so
+// that it does not compete with the loading of the libraries; its
+// destructor waits for it before the event loop paints the prompt. Without
+// fontconfig it does nothing.
 class FontConfigWarmUp {
 public:
     FontConfigWarmUp();

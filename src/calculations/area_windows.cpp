@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/area_windows.h"
 
 #include "numeric/arithmetic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "shell/form.h"
@@ -8,7 +9,6 @@ namespace calculations {
 class TriangleWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Form1";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},
@@ -30,7 +30,6 @@ private:
 class RectangleWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Form3";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},
@@ -51,7 +50,6 @@ private:
 class TrapezoidWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Form4";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "shell/form.h"
@@ -9,7 +10,6 @@ namespace calculations {
 class CalculatorWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Calc";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"A", shell::ControlKind::TextBox},
         {"B", shell::ControlKind::TextBox},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/clock_window.h"
 
 #include "numeric/arithmetic.h"
@@ -49,7 +50,7 @@ void ClockWindow::Timer1_Timer()
         if (numberIn(*Label3) > 23)
             Label3->setCaption(QStringLiteral("0"));
         PadClockLabels();
-        KeepToTimeOfDay();
+        keepToTimeOfDay();
     });
 }
 
@@ -57,7 +58,7 @@ void ClockWindow::Timer1_Timer()
 // the shorter way round the day: a second either way is the jitter of the
 // ticks against the readings and leaves the count alone; two or more write
 // the reading in, as the load does.
-void ClockWindow::KeepToTimeOfDay()
+void ClockWindow::keepToTimeOfDay()
 {
     constexpr int day = 24 * 60 * 60;
     const QTime now = timeOfDay_();

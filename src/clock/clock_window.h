@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "shell/form.h"
@@ -16,7 +17,6 @@ namespace clockface {
 class ClockWindow : public shell::Form {
     Q_OBJECT
 public:
-    static constexpr const char* registryName = "Xfcbrb";
     static constexpr shell::ControlUse controlsUsed[] = {
         {"Label1", shell::ControlKind::Label},
         {"Label2", shell::ControlKind::Label},
@@ -31,7 +31,7 @@ private:
     void Form_Load();
     void Timer1_Timer();
     void PadClockLabels();
-    void KeepToTimeOfDay();
+    void keepToTimeOfDay();
 
     shell::Label* Label1;  // seconds
     shell::Label* Label2;  // minutes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checked arithmetic steps the calculation windows use.
 // Plain C++, like the conversions beside it.
 #pragma once

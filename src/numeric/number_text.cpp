@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "numeric/number_text.h"
 
 #include <charconv>
@@ -28,14 +29,14 @@ namespace {
 
 // Digits shown by NumberToText; every decimal of this many digits survives
 // a trip through a double (DBL_DIG), which is what makes reading back work.
-constexpr int kShownDigits = 15;
+constexpr int shownDigits = 15;
 
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";           // U+00A0
-constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF"; // U+202F
+constexpr std::string_view noBreakSpace = "\xC2\xA0";           // U+00A0
+constexpr std::string_view narrowNoBreakSpace = "\xE2\x80\xAF"; // U+202F
 
 // Exponents beyond this are all the same to the overflow/underflow decision;
 // clamping keeps the arithmetic on them from wrapping.
-constexpr std::int64_t kExponentClamp = 1'000'000'000'000;
+constexpr std::int64_t exponentClamp = 1'000'000'000'000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,7 +58,7 @@ std::size_t groupSeparatorAt(std::string_view text, std::size_t pos, std::string
         return 0;
     if (text.substr(pos).starts_with(group))
         return group.size();
-    const bool groupIsNoBreakSpace = group == kNoBreakSpace || group == kNarrowNoBreakSpace;
+    const bool groupIsNoBreakSpace = group == noBreakSpace || group == narrowNoBreakSpace;
     if (groupIsNoBreakSpace && text[pos] == ' ')
         return 1;
     return 0;
@@ -84,7 +85,7 @@ std::int64_t leadingDecimalExponent(std::string_view number)
         if (number[at] == '-' || number[at] == '+')
             ++at;
         for (; at < number.size(); ++at)
-            if (written < kExponentClamp)
+            if (written < exponentClamp)
                 written = written * 10 + (number[at] - '0');
         if (negative)
             written = -written;
@@ -102,7 +103,7 @@ char* canonicalNumber(std::string_view text, const NumberLocale& locale, char* o
     const std::string_view decimal = decimalSeparatorOf(locale);
     const std::string_view group = locale.groupSeparator;
     const char groupLead = group.empty() ? '\0' : group[0];
-    const bool plainSpaceGroups = group == kNoBreakSpace || group == kNarrowNoBreakSpace;
+    const bool plainSpaceGroups = group == noBreakSpace || group == narrowNoBreakSpace;
     const auto decimalAt = [&](std::size_t at) {
         return text[at] == decimal[0] && (decimal.size() == 1 || text.substr(at).starts_with(decimal));
     };
@@ -230,12 +231,12 @@ std::string NumberToText(double value, const NumberLocale& locale)
     // d.dddddddddddddde[+-]dd[d]: to_chars rounds exactly and ignores the C locale.
     char formatted[32];
     const auto written = std::to_chars(formatted, formatted + sizeof formatted, std::fabs(value),
-                                       std::chars_format::scientific, kShownDigits - 1);
+                                       std::chars_format::scientific, shownDigits - 1);
     const std::string_view scientific(formatted, written.ptr - formatted);
     const std::size_t e = scientific.find('e');
 
     std::string digits;
-    digits.reserve(kShownDigits);
+    digits.reserve(shownDigits);
     digits.push_back(scientific[0]);
     digits.append(scientific.substr(2, e - 2));
 
@@ -248,9 +249,9 @@ std::string NumberToText(double value, const NumberLocale& locale)
     // The largest doubles round up to 1.79769313486232E+308, which is beyond
     // the largest double and would not read back; show the 15-digit value
     // just below it instead.
-    constexpr std::string_view kLargestReadableDigits = "179769313486231";
-    if (exponent == 308 && digits > kLargestReadableDigits)
-        digits = kLargestReadableDigits;
+    constexpr std::string_view largestReadableDigits = "179769313486231";
+    if (exponent == 308 && digits > largestReadableDigits)
+        digits = largestReadableDigits;
 
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
@@ -263,7 +264,7 @@ std::string NumberToText(double value, const NumberLocale& locale)
 
     // Plain form for decimal exponents -4 to 14: every whole number of up to
     // 15 digits, and fractions down to 0.0001.
-    if (exponent >= kShownDigits || exponent < -4) {
+    if (exponent >= shownDigits || exponent < -4) {
         text.push_back(digits[0]);
         if (digits.size() > 1) {
             text.append(decimal);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between the text of a box and a double, in the user's locale,
 // and the fault that a conversion or an arithmetic step raises.
 // Plain C++: no Qt here, so this builds and tests without a display.

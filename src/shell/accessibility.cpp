@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/accessibility.h"
 
+#include "shell/announcer.h"
 #include "shell/controls.h"
 #include "shell/fault_notice.h"
 #include "shell/form.h"
@@ -49,19 +51,6 @@ QList<QWidget*> readingOrder(const QWidget& window)
         rowStart = rowEnd;
     }
     return ordered;
-}
-
-Announcer::Announcer(QWidget& window) : QObject(&window), window_(window)
-{
-    setObjectName(QStringLiteral("announcer"));
-}
-
-void Announcer::announce(const QString& text)
-{
-    text_ = text;
-    // A reader hears a notification when it is shown; nothing is drawn.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 }
 
 namespace {
@@ -116,7 +105,7 @@ public:
 };
 
 // A label is read by its caption without the blanks that place it; a named
-// label (the clock's "09" named "Часы") by its name and its caption, as
+// label (a "09" named "Часы") by its name and its caption, as
 // the caption stands when the screen reader asks.
 class LabelAccessible : public QAccessibleWidget {
 public:
@@ -167,14 +156,6 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 }
 
 }  // namespace
-
-namespace {
-void tellNothing(QAccessibleEvent*) {}
-}  // namespace
-
-QuietToScreenReaders::QuietToScreenReaders() : previous_(QAccessible::installUpdateHandler(&tellNothing)) {}
-
-QuietToScreenReaders::~QuietToScreenReaders() { QAccessible::installUpdateHandler(previous_); }
 
 void installAccessibility()
 {

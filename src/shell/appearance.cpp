@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/appearance.h"
 
 #include <QWidget>
@@ -100,7 +101,7 @@ QColor readableOn(const QColor& back, const QColor& text, double minimum)
 QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum)
 {
     const QColor target = readableOn(back, text, minimum);
-    minimum *= kDrawnMargin;
+    minimum *= drawnMargin;
     if (contrastRatio(back, disabled) >= minimum)
         return disabled;
     constexpr int steps = 256;

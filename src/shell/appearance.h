@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a stored font and colour word become Qt's, for windows and controls
 // alike. System colours follow the application palette at the moment they
 // are drawn, so a dark or high-contrast desktop scheme carries through.
@@ -31,10 +32,10 @@ QColor resolveColor(ColorWord word, const QPalette& palette);
 double contrastRatio(const QColor& a, const QColor& b);
 
 // Below this the scheme's text on a back colour a layout fixes is unreadable.
-constexpr double kReadableContrast = 3.0;
+constexpr double readableContrast = 3.0;
 // What the colours the program chooses itself reach: disabled boxes that
 // hold results, the fault notice.
-constexpr double kResultContrast = 4.5;
+constexpr double resultContrast = 4.5;
 
 // `text` where it reaches `minimum` against `back`; otherwise black or
 // white, whichever reads better. Where the layout fixes the back colour,
@@ -46,11 +47,11 @@ QColor readableOn(const QColor& back, const QColor& text, double minimum);
 // stroke stays lighter than the colour it is drawn in: at the result boxes'
 // 11 px a lone "9" was measured at 0.8 of its colour's contrast. A grey
 // that must reach a contrast as drawn is chosen this much above it.
-constexpr double kDrawnMargin = 1.5;
+constexpr double drawnMargin = 1.5;
 
 // Disabled text on `back`: the scheme's `disabled` grey, moved towards the
 // enabled `text` only as far as it takes to reach `minimum` as drawn (its
-// colour at kDrawnMargin times `minimum`), so that it still looks greyed.
+// colour at drawnMargin times `minimum`), so that it still looks greyed.
 QColor readableGrey(const QColor& back, const QColor& disabled, const QColor& text, double minimum);
 
 }  // namespace shell

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/controls.h"
 
 #include "shell/appearance.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,17 +73,12 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
 // ---- text box
 
 // The stored text goes in once the box has its own font, so that it is laid
-// out once; but with a screen reader listening it goes in as the box is
-// made. A text written into a box is told to the reader as inserted, and
-// Orca takes a box of a window that is about to open, once told of a text
-// inserted into it, for the focus: it then says neither the window nor its
-// texts when it opens.
+// out once.
 TextBox::TextBox(const ControlDescription& description, QWidget* parent)
-    : QLineEdit(QAccessible::isActive() ? description.text : QString(), parent), backColor_(description.backColor)
+    : QLineEdit(parent), backColor_(description.backColor)
 {
     placeControl(*this, description);
-    if (text() != description.text)
-        setText(description.text);
+    setText(description.text);
     setCursorPosition(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setEnabled(description.enabled);
@@ -120,14 +115,14 @@ void TextBox::applyColors()
     const QColor back = resolveColor(backColor_, scheme);
     QColor text = scheme.color(QPalette::Active, QPalette::Text);
     if (!backColor_.isSystem())
-        text = readableOn(back, text, kReadableContrast);
+        text = readableOn(back, text, readableContrast);
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, back);
     for (auto group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Text, text);
     palette.setColor(QPalette::Disabled, QPalette::Text,
-                     readableGrey(back, scheme.color(QPalette::Disabled, QPalette::Text), text, kResultContrast));
+                     readableGrey(back, scheme.color(QPalette::Disabled, QPalette::Text), text, resultContrast));
     setPalette(palette);
 }
 
@@ -208,7 +203,7 @@ void Label::applyColors()
         return;
     const QPalette scheme = QApplication::palette();
     const QColor text = readableOn(resolveColor(backColor_, scheme),
-                                   scheme.color(QPalette::Active, QPalette::ButtonText), kReadableContrast);
+                                   scheme.color(QPalette::Active, QPalette::ButtonText), readableContrast);
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::ButtonText, text);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control kinds a window is built from: command button, text box,
 // label, image (timers are plain QTimers). Each is a Qt widget whose
 // objectName is the control's name; the signals are the events handlers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/description.h"
 
 #include <QFile>
@@ -41,8 +42,9 @@ namespace {
 // Reads one JSON object with the fault messages naming where it went wrong.
 class Reader {
 public:
-    // `where` is "window" or "control <name>", followed by " font" for a
-    // font; it is only spelt out for a fault.
+    // `part` is "window" or "control", `control` the control's name and
+    // `font` whether the object is a font of that part: together they say
+    // where a fault lies ("control Label1 font"), spelt out only for one.
     Reader(const QJsonObject& object, QString file, const char* part, QString control = {}, bool font = false)
         : object_(object), file_(std::move(file)), part_(part), control_(std::move(control)), font_(font) {}
 
@@ -124,7 +126,9 @@ public:
         result.italic = font.boolean("italic", false);
         result.underline = font.boolean("underline", false);
         result.strikethrough = font.boolean("strikethrough", false);
-        result.charset = font.whole("charset", 0);
+        // The layouts' character set (204 Cyrillic, 0 Western) is checked
+        // and not kept: Qt's fonts cover every script the texts use.
+        font.whole("charset", 0);
         return result;
     }
 
@@ -176,13 +180,11 @@ ControlDescription controlFrom(const Reader& in, const FontDescription& windowFo
     case ControlKind::TextBox:
         control.text = in.string("text", QString());
         control.tabIndex = in.whole("tabIndex");
-        control.hasBackColor = true;
         control.backColor = in.color("backColor", ColorWord{0x80000005});
         control.enabled = in.boolean("enabled", true);
         break;
     case ControlKind::Label: {
         control.text = in.string("caption", QString());
-        control.hasBackColor = true;
         control.backColor = in.color("backColor", ColorWord{0x8000000F});
         const QString alignment = in.string("alignment", QStringLiteral("left"));
         if (alignment != QLatin1String("left") && alignment != QLatin1String("center"))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's stored description: the layout data read from resources, in
 // the units of the layouts (twips, colour words, point sizes).
 #pragma once
@@ -24,7 +25,6 @@ struct FontDescription {
     bool italic = false;
     bool underline = false;
     bool strikethrough = false;
-    int charset = 0;
 };
 
 enum class ControlKind { Button, TextBox, Label, Timer, Image };
@@ -35,8 +35,7 @@ struct ControlDescription {
     int left = 0, top = 0, width = 0, height = 0;  // twips
     QString text;                                  // caption or text
     FontDescription font;                          // already resolved to the window's when not stored
-    bool hasBackColor = false;
-    ColorWord backColor;
+    ColorWord backColor;                           // text boxes and labels
     int tabIndex = -1;                             // buttons and text boxes
     bool enabled = true;                           // text boxes and timers
     bool centred = false;                          // labels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/fault_notice.h"
 
 #include "shell/appearance.h"
@@ -10,43 +11,21 @@
 #include <QScreen>
 #include <QToolTip>
 
-#include <limits>
-#include <utility>
-
 namespace shell {
 
 namespace {
-
-constexpr int kPadding = 6;        // between the balloon's edge and its text
-constexpr int kArrow = 8;          // how far the arrow reaches out towards the box
-constexpr int kMaxTextWidth = 288; // the text wraps there: the balloon is at most about 300 px wide
-constexpr int kGap = 1;            // between the arrow's tip and the box
 
 QRect onScreen(const QWidget& widget)
 {
     return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
 }
 
-// The rectangle moved the least that puts it on the screen, as far as it fits.
-QRect keptOn(const QRect& screen, QRect rect)
-{
-    rect.moveLeft(qBound(screen.left(), rect.left(), qMax(screen.left(), screen.right() - rect.width() + 1)));
-    rect.moveTop(qBound(screen.top(), rect.top(), qMax(screen.top(), screen.bottom() - rect.height() + 1)));
-    return rect;
-}
-
-qint64 overlap(const QRect& a, const QRect& b)
-{
-    const QRect both = a.intersected(b);
-    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
-}
-
 }  // namespace
 
-FaultNotice::FaultNotice(QWidget& form)
+FaultNotice::FaultNotice(QWidget& form, const NoticeOptions& options)
     : QLabel(&form, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
                         | Qt::WindowTransparentForInput),
-      form_(form)
+      form_(form), options_(options)
 {
     setObjectName(QStringLiteral("faultNotice"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -60,8 +39,14 @@ FaultNotice::FaultNotice(QWidget& form)
     setFont(QToolTip::font());
     lifetime_.setSingleShot(true);
     lifetime_.setTimerType(Qt::PreciseTimer);
-    lifetime_.setInterval(lifetimeMs);
+    lifetime_.setInterval(options_.lifetime);
     connect(&lifetime_, &QTimer::timeout, this, &FaultNotice::dismiss);
+}
+
+void FaultNotice::setOptions(const NoticeOptions& options)
+{
+    options_ = options;
+    lifetime_.setInterval(options_.lifetime);
 }
 
 void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
@@ -74,7 +59,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     // The scheme's tooltip colours, unless its text would be hard to read.
     const QPalette scheme = QApplication::palette();
     const QColor back = scheme.color(QPalette::Active, QPalette::ToolTipBase);
-    const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), kResultContrast);
+    const QColor ink = readableOn(back, scheme.color(QPalette::Active, QPalette::ToolTipText), resultContrast);
 
     // The same fault again where the notice stands (a keystroke that leaves
     // the box as wrong as it was): the notice stays as it is, and only its
@@ -89,13 +74,12 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         return;
 
     if (text != this->text() || textSize_.isEmpty())
-        textSize_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 10000), Qt::TextWordWrap, text).size()
+        textSize_ = fontMetrics().boundingRect(QRect(0, 0, maxTextWidth, 10000), Qt::TextWordWrap, text).size()
                   + QSize(1, 0);
-    const Placement placement = place(boxArea, inUseArea, textSize_);
+    const NoticePlacement placement = place(boxArea, inUseArea, textSize_);
     placedBeside_ = boxArea;
     placedAwayFrom_ = inUseArea;
-    if (sameLook && placement.side == placement_.side && placement.geometry == placement_.geometry
-        && placement.arrowAt == placement_.arrowAt)
+    if (sameLook && placement == placement_)
         return;
 
     // A notice on the screen is taken down before it stands anew: a shown
@@ -113,27 +97,28 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     setText(text);
 
     placement_ = placement;
-    const int arrowSide = kPadding + kArrow;
+    const int arrowSide = balloonPadding + arrowLength;
     switch (placement_.side) {
-    case Side::Right: setContentsMargins(arrowSide, kPadding, kPadding, kPadding); break;
-    case Side::Left: setContentsMargins(kPadding, kPadding, arrowSide, kPadding); break;
-    case Side::Below: setContentsMargins(kPadding, arrowSide, kPadding, kPadding); break;
-    case Side::Above: setContentsMargins(kPadding, kPadding, kPadding, arrowSide); break;
+    case NoticeSide::Right: setContentsMargins(arrowSide, balloonPadding, balloonPadding, balloonPadding); break;
+    case NoticeSide::Left: setContentsMargins(balloonPadding, balloonPadding, arrowSide, balloonPadding); break;
+    case NoticeSide::Below: setContentsMargins(balloonPadding, arrowSide, balloonPadding, balloonPadding); break;
+    case NoticeSide::Above: setContentsMargins(balloonPadding, balloonPadding, balloonPadding, arrowSide); break;
     }
     setGeometry(placement_.geometry);
 
-    // The balloon and its arrow, without the corners beside the arrow. The
-    // offscreen platform has no shaped windows (and says so each time).
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // The balloon and its arrow, without the corners beside the arrow.
+    if (options_.shaped) {
         QBitmap shape(size());
         shape.fill(Qt::color0);
         QPainter painter(&shape);
         painter.setPen(Qt::color1);
         painter.setBrush(Qt::color1);
-        painter.drawPolygon(arrow());
-        painter.drawRect(balloonRect().adjusted(0, 0, -1, -1));
+        painter.drawPolygon(arrowPolygon(placement_));
+        painter.drawRect(balloonRect(placement_).adjusted(0, 0, -1, -1));
         painter.end();
         setMask(shape);
+    } else {
+        clearMask();
     }
 
     qApp->installEventFilter(this);
@@ -161,130 +146,20 @@ void FaultNotice::dismiss()
     hide();
 }
 
-// The place that covers neither the pointer nor the control in use nor the
-// box, and as little of the window's other controls as can be; on a tie,
-// the first of right, below, left, above.
-FaultNotice::Placement FaultNotice::place(const QRect& box, const QRect& inUse, QSize textSize) const
+// Where the notice goes, from the screen the window is on, the pointer and
+// the window's other visible controls.
+NoticePlacement FaultNotice::place(const QRect& box, const QRect& inUse, QSize textSize) const
 {
-    const QRect screen = (form_.screen() ? form_.screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const QPoint pointer = QCursor::pos();
-    Placement best{};
-    qint64 lowest = std::numeric_limits<qint64>::max();
-    for (Side side : {Side::Right, Side::Below, Side::Left, Side::Above}) {
-        const Placement placement = beside(side, box, textSize, screen);
-        const qint64 price = cost(placement, box, inUse, pointer);
-        if (price < lowest) {
-            lowest = price;
-            best = placement;
-        }
-    }
-    return best;
-}
-
-// The balloon on that side of the box, kept on the screen, its arrow
-// pointing at the box's middle.
-FaultNotice::Placement FaultNotice::beside(Side side, const QRect& box, QSize textSize, const QRect& screen)
-{
-    const QSize across(textSize.width() + 2 * kPadding + kArrow, textSize.height() + 2 * kPadding);
-    const QSize upright(textSize.width() + 2 * kPadding, textSize.height() + 2 * kPadding + kArrow);
-    const int reach = 12;  // the arrow stands this far along the balloon's side when it can
-    Placement placement{side, {}, 0};
-    switch (side) {
-    case Side::Right:
-    case Side::Left: {
-        const int x = side == Side::Right ? box.right() + 1 + kGap : box.left() - kGap - across.width();
-        placement.geometry = keptOn(screen, QRect(QPoint(x, box.center().y() - reach), across));
-        placement.arrowAt = box.center().y() - placement.geometry.top();
-        placement.arrowAt = qBound(kArrow, placement.arrowAt, across.height() - 1 - kArrow);
-        break;
-    }
-    case Side::Below:
-    case Side::Above: {
-        const int y = side == Side::Below ? box.bottom() + 1 + kGap : box.top() - kGap - upright.height();
-        placement.geometry = keptOn(screen, QRect(QPoint(box.center().x() - reach - 4, y), upright));
-        placement.arrowAt = box.center().x() - placement.geometry.left();
-        placement.arrowAt = qBound(kArrow, placement.arrowAt, upright.width() - 1 - kArrow);
-        break;
-    }
-    }
-    return placement;
-}
-
-// What a placement covers: its balloon and its arrow, not the corners beside
-// the arrow.
-std::pair<QRect, QRect> FaultNotice::covered(const Placement& placement)
-{
-    const QRect all = placement.geometry;
-    const int at = placement.arrowAt;
-    switch (placement.side) {
-    case Side::Right:
-        return {all.adjusted(kArrow, 0, 0, 0), QRect(all.left(), all.top() + at - kArrow, kArrow, 2 * kArrow)};
-    case Side::Left:
-        return {all.adjusted(0, 0, -kArrow, 0), QRect(all.right() - kArrow + 1, all.top() + at - kArrow, kArrow, 2 * kArrow)};
-    case Side::Below:
-        return {all.adjusted(0, kArrow, 0, 0), QRect(all.left() + at - kArrow, all.top(), 2 * kArrow, kArrow)};
-    case Side::Above:
-        return {all.adjusted(0, 0, 0, -kArrow), QRect(all.left() + at - kArrow, all.bottom() - kArrow + 1, 2 * kArrow, kArrow)};
-    }
-    return {all, QRect()};
-}
-
-// The price of a placement: the pointer weighs most, then the box and the
-// control in use, then the area of the window's other controls it covers.
-qint64 FaultNotice::cost(const Placement& placement, const QRect& box, const QRect& inUse, QPoint pointer) const
-{
-    qint64 total = 0;
-    // Not even the corners beside the arrow go over the pointer, the box or
-    // the control in use.
-    if (placement.geometry.adjusted(-2, -2, 2, 2).contains(pointer))
-        total += qint64(1) << 40;
-    if (placement.geometry.intersects(inUse) || placement.geometry.intersects(box))
-        total += qint64(1) << 36;
-    const auto [balloon, tip] = covered(placement);
-    return total + controlsCovered(balloon) + controlsCovered(tip);
-}
-
-// How much of the window's other controls the area covers: boxes and
-// buttons weigh more than labels and pictures.
-qint64 FaultNotice::controlsCovered(const QRect& area) const
-{
-    qint64 total = 0;
+    NoticeSituation situation{box, inUse, QCursor::pos(),
+                              (form_.screen() ? form_.screen() : QGuiApplication::primaryScreen())->availableGeometry(),
+                              textSize, {}};
     for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child == this || child->isWindow() || !child->isVisible())
             continue;
         const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
-        total += overlap(area, onScreen(*child)) * (operable ? 4 : 1);
+        situation.neighbours.push_back({onScreen(*child), operable});
     }
-    return total;
-}
-
-QRect FaultNotice::balloonRect() const
-{
-    switch (placement_.side) {
-    case Side::Right: return rect().adjusted(kArrow, 0, 0, 0);
-    case Side::Left: return rect().adjusted(0, 0, -kArrow, 0);
-    case Side::Below: return rect().adjusted(0, kArrow, 0, 0);
-    case Side::Above: return rect().adjusted(0, 0, 0, -kArrow);
-    }
-    return rect();
-}
-
-// The arrow pointing from the balloon's side at the box.
-QPolygon FaultNotice::arrow() const
-{
-    const int at = placement_.arrowAt;
-    const QRect balloon = balloonRect().adjusted(0, 0, -1, -1);
-    switch (placement_.side) {
-    case Side::Right:
-        return QPolygon({{balloon.left(), at - kArrow}, {0, at}, {balloon.left(), at + kArrow}});
-    case Side::Left:
-        return QPolygon({{balloon.right(), at - kArrow}, {width() - 1, at}, {balloon.right(), at + kArrow}});
-    case Side::Below:
-        return QPolygon({{at - kArrow, balloon.top()}, {at, 0}, {at + kArrow, balloon.top()}});
-    case Side::Above:
-        return QPolygon({{at - kArrow, balloon.bottom()}, {at, height() - 1}, {at + kArrow, balloon.bottom()}});
-    }
-    return {};
+    return placeNotice(situation);
 }
 
 void FaultNotice::paintEvent(QPaintEvent* event)
@@ -295,11 +170,11 @@ void FaultNotice::paintEvent(QPaintEvent* event)
         const QColor ink = palette().color(QPalette::WindowText);
         painter.setPen(ink);
         painter.setBrush(back);
-        painter.drawRect(balloonRect().adjusted(0, 0, -1, -1));
-        painter.drawPolygon(arrow());
+        painter.drawRect(balloonRect(placement_).adjusted(0, 0, -1, -1));
+        const QPolygon tip = arrowPolygon(placement_);
+        painter.drawPolygon(tip);
         // The arrow opens into the balloon: no line between them.
         painter.setPen(back);
-        const QPolygon tip = arrow();
         painter.drawLine(tip.point(0), tip.point(2));
     }
     QLabel::paintEvent(event);

@@ -1,22 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a handler's numeric fault is shown: the program's own notice, a
 // tooltip-like balloon beside the box concerned that stays until the pupil
 // acts again.
 #pragma once
 
+#include "shell/notice_placement.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
-#include <utility>
+#include <chrono>
 
 namespace shell {
+
+// How a window's notices behave, as the window's owner sets them.
+struct NoticeOptions {
+    // How long a notice stays when the pupil does nothing.
+    std::chrono::milliseconds lifetime{15000};
+    // The balloon in its own shape (a window mask); a platform without
+    // window masks (Qt's offscreen one, which says so at every notice)
+    // shows it in its rectangle.
+    bool shaped = true;
+};
 
 // The notice of one window: a window of its own (a tooltip window, so it is
 // never activated and has no task-bar entry), parented to the form.
 class FaultNotice : public QLabel {
     Q_OBJECT
 public:
-    explicit FaultNotice(QWidget& form);
+    FaultNotice(QWidget& form, const NoticeOptions& options);
+
+    // Takes effect from the next notice shown.
+    void setOptions(const NoticeOptions& options);
 
     // Shows `text` beside `box`, away from the pointer and from `inUse`, the
     // control of the gesture that raised the fault. Replaces what was shown;
@@ -24,34 +40,20 @@ public:
     void showAt(QWidget& box, QWidget* inUse, const QString& text);
     void dismiss();
 
-    // How long a notice stays when the pupil does nothing, in milliseconds.
-    static constexpr int lifetimeMs = 15000;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum class Side { Right, Below, Left, Above };  // where the balloon stands from its box
-    struct Placement {
-        Side side;
-        QRect geometry;  // on the screen
-        int arrowAt;     // along the side facing the box, from the balloon's edge
-    };
-    Placement place(const QRect& box, const QRect& inUse, QSize textSize) const;
-    static Placement beside(Side side, const QRect& box, QSize textSize, const QRect& screen);
-    static std::pair<QRect, QRect> covered(const Placement& placement);  // the balloon, the arrow
-    qint64 cost(const Placement& placement, const QRect& box, const QRect& inUse, QPoint pointer) const;
-    qint64 controlsCovered(const QRect& area) const;
-    QRect balloonRect() const;
-    QPolygon arrow() const;
+    NoticePlacement place(const QRect& box, const QRect& inUse, QSize textSize) const;
     void dismissAfterKey();
 
     QWidget& form_;
+    NoticeOptions options_;
     QPointer<QWidget> inUse_;
     bool gestureOpen_ = false;  // the second click of the raising double click may still come
     QPoint formPosition_;
-    Placement placement_{};
+    NoticePlacement placement_{};
     QTimer lifetime_;
     QSize textSize_;           // of the text shown, as wrapped
     QRect placedBeside_;       // the box and the control in use, on the screen, when it was placed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault notice's words: what the notice says of a handler's numeric
 // fault, by the fault's kind and step and by what the window tells of it.
 #pragma once

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/form.h"
 
+#include "shell/announcer.h"
 #include "shell/appearance.h"
 #include "shell/fault_notice.h"
 
@@ -123,9 +125,16 @@ void Form::writeNumber(Label& label, double value) const
 void Form::reportFault(QWidget& control, const numeric::NumericFault& fault, const StepExplanation& explanation)
 {
     if (!notice_)
-        notice_ = new FaultNotice(*this);
+        notice_ = new FaultNotice(*this, noticeOptions_);
     notice_->showAt(control, focusWidget(), faultNoticeText(fault, explanation, locale_));
     emit faultShown(&control, fault.kind());
+}
+
+void Form::setNoticeOptions(const NoticeOptions& options)
+{
+    noticeOptions_ = options;
+    if (notice_)
+        notice_->setOptions(options);
 }
 
 void Form::dismissNotice()
@@ -181,11 +190,11 @@ void Form::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-// A result written into a box (not the clock's labels, which change every
-// second) is said with the box's name: the pupil may be elsewhere, and a
-// disabled box cannot be reached to be read. Even in the box that holds the
-// focus a reader may take the new text for the echo of the key just typed
-// (the rectangle computes as the pupil types), so it is said there too.
+// A result written into a box (not a label, which may change every second)
+// is said with the box's name: the pupil may be elsewhere, and a disabled
+// box cannot be reached to be read. Even in the box that holds the focus a
+// reader may take the new text for the echo of the key just typed (a
+// handler on Change computes as the pupil types), so it is said there too.
 void Form::announceResult(QWidget& control)
 {
     auto* box = qobject_cast<TextBox*>(&control);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A loaded window: a top-level widget built from its stored description,
 // whose objectName is its registry name and whose children are its controls.
 // Computing windows derive from it and bind their handlers in their
@@ -5,9 +6,9 @@
 #pragma once
 
 #include "numeric/number_text.h"
-#include "shell/accessibility.h"
 #include "shell/controls.h"
 #include "shell/description.h"
+#include "shell/fault_notice.h"
 #include "shell/fault_words.h"
 
 #include <QTimer>
@@ -15,7 +16,7 @@
 
 namespace shell {
 
-class FaultNotice;
+class Announcer;
 
 class Form : public QWidget {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     Form(const WindowDescription& description, const numeric::NumberLocale& locale);
 
     QString name() const { return name_; }
+    // How the window's fault notice behaves: its owner says.
+    void setNoticeOptions(const NoticeOptions& options);
     // A screen reader presents the window as a dialog rather than a frame.
     bool readAsDialog() const { return readAsDialog_; }
 
@@ -128,6 +131,7 @@ private:
     QString name_;
     bool readAsDialog_ = false;
     const numeric::NumberLocale& locale_;
+    NoticeOptions noticeOptions_;
     FaultNotice* notice_ = nullptr;  // made at the window's first fault
     QWidget* escapeClicks_ = nullptr;  // the label or button that Escape clicks
     int calculating_ = 0;              // handlers' runs under way, one inside another

@@ -1,55 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/navigation.h"
 
 #include "shell/form.h"
 #include "shell/registry.h"
 
-
 namespace shell {
 
-namespace {
-constexpr auto Show = WindowOperation::Show;
-constexpr auto Hide = WindowOperation::Hide;
-constexpr auto Minimise = WindowOperation::Minimise;
-constexpr auto Unload = WindowOperation::Unload;
-}  // namespace
-
-const std::vector<NavigationRow>& navigationTable()
+void checkNavigation(const NavigationTable& table, const Registry::DescriptionOf& described)
 {
-    // Rows 1 to 25, in this order.
-    static const std::vector<NavigationRow> rows = {
-        {"yfxfkj", "Command1", "Command1_Click", {{Show, "Ukfdyfz"}, {Hide, "yfxfkj"}, {Show, "Xfcbrb"}}},
-        {"yfxfkj", "Command2", "Command2_Click", {{Hide, "yfxfkj"}}},
-        {"Ukfdyfz", "Command1", "Command1_Click", {{Show, "frm1"}, {Hide, "Ukfdyfz"}}},
-        {"Ukfdyfz", "Command2", "Command2_Click", {{Show, "Ur"}, {Hide, "Ukfdyfz"}}},
-        {"Ukfdyfz", "Command3", "Command3_Click", {{Show, "Calc"}, {Hide, "Ukfdyfz"}}},
-        {"Ukfdyfz", "Command4", "Command4_Click", {{Show, "Form2"}, {Hide, "Ukfdyfz"}}},
-        {"Ukfdyfz", "Help", "Help_Click", {{Show, "Tipboard"}, {Hide, "Ukfdyfz"}}},
-        {"Ukfdyfz", "Command5", "Command5_Click", {{Hide, "Ukfdyfz"}, {Show, "Games"}}},
-        {"Ukfdyfz", "Command6", "Command6_Click",
-         {{Hide, "Ukfdyfz"}, {Show, "Games"}, {Hide, "Xfcbrb"}, {Unload, "yfxfkj"}}},
-        {"Calc", "Forrm2", "Forrm2_Click", {{Minimise, "Calc"}, {Show, "Ukfdyfz"}}},
-        {"Ur", "Forrm2", "Forrm2_Click", {{Show, "Ukfdyfz"}, {Hide, "Ur"}}},
-        {"frm1", "Command1", "Command1_Click", {{Hide, "frm1"}, {Show, "Ukfdyfz"}}},
-        {"Tipboard", "Command1", "Command1_Click", {{Hide, "Tipboard"}, {Show, "Ukfdyfz"}}},
-        {"Tipboard", "Help1", "Help1_Click", {{Show, "Help11"}}},
-        {"Form2", "Command1", "Command1_Click", {{Hide, "Form2"}, {Show, "Form1"}}},
-        {"Form2", "Command2", "Command2_Click", {{Hide, "Form2"}, {Show, "Form3"}}},
-        {"Form2", "Command3", "Command3_Click", {{Hide, "Form2"}, {Show, "Form4"}}},
-        {"Form2", "Command4", "Command4_Click", {{Hide, "Form2"}, {Show, "Ukfdyfz"}}},
-        {"Form1", "Command1", "Command1_Click", {{Hide, "Form1"}, {Show, "Ukfdyfz"}}},
-        {"Form1", "Command2", "Command2_Click", {{Hide, "Form1"}, {Show, "Form2"}}},
-        {"Form3", "Command1", "Command1_Click", {{Hide, "Form3"}, {Show, "Ukfdyfz"}}},
-        {"Form3", "Command2", "Command2_Click", {{Show, "Form2"}, {Hide, "Form3"}}},
-        {"Form4", "Command1", "Command1_Click", {{Hide, "Form4"}, {Show, "Ukfdyfz"}}},
-        {"Form4", "Command2", "Command2_Click", {{Hide, "Form4"}, {Show, "Form2"}}},
-        {"Games", "Label2", "Label2_Click", {{Hide, "Games"}}},
-    };
-    return rows;
-}
-
-void checkNavigation(const Registry::DescriptionOf& described)
-{
-    for (const auto& row : navigationTable()) {
+    for (const auto& row : table) {
         // Only a failure spells out who uses the control.
         const auto user = [&row] {
             return QStringLiteral("the navigation row %1/%2").arg(QLatin1String(row.window), QLatin1String(row.handler));
@@ -81,9 +40,9 @@ void perform(const NavigationRow& row, Registry& registry)
     }
 }
 
-void bindNavigation(Form& form, Registry& registry)
+void bindNavigation(const NavigationTable& table, Form& form, Registry& registry)
 {
-    for (const auto& row : navigationTable()) {
+    for (const auto& row : table) {
         if (form.name() != QLatin1String(row.window))
             continue;
         const auto run = [&registry, &row] { perform(row, registry); };

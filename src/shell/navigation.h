@@ -1,13 +1,10 @@
-// The moves between windows: every handler whose actions only show, hide,
-// minimise or unload windows, as one table of rows.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The moves between windows as a table: rows that bind a control's Click
+// to a list of window operations (Show, Hide, Minimise, Unload). The
+// program gives the table; the shell checks it, binds it and performs it.
 #pragma once
 
-#include "shell/description.h"
 #include "shell/registry.h"
-
-#include <QString>
-
-#include <functional>
 
 #include <vector>
 
@@ -29,14 +26,15 @@ struct NavigationRow {
     std::vector<WindowAction> actions;  // in this order
 };
 
-const std::vector<NavigationRow>& navigationTable();
+using NavigationTable = std::vector<NavigationRow>;
 
 // Throws DescriptionError unless every window a row names is in the set
 // and the control it binds is a button or a label of that window.
-void checkNavigation(const Registry::DescriptionOf& described);
+void checkNavigation(const NavigationTable& table, const Registry::DescriptionOf& described);
 
-// Binds the rows of this window to its controls' Click events.
-void bindNavigation(Form& form, Registry& registry);
+// Binds the table's rows of this window to its controls' Click events. The
+// bindings hold the rows: the table lives as long as the window.
+void bindNavigation(const NavigationTable& table, Form& form, Registry& registry);
 
 void perform(const NavigationRow& row, Registry& registry);
 

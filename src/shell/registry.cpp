@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/registry.h"
 
-#include "shell/accessibility.h"
+#include "shell/announcer.h"
 #include "shell/form.h"
 #include "shell/window_system.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 
@@ -80,6 +81,7 @@ Form& Registry::reference(const QString& name)
         form = window.build(window.description, locale_);
     }
     window.form = form;
+    form->setNoticeOptions(noticeOptions_);
     connect(form, &Form::closeRequested, this, [this, name] { unload(name); });
     connect(form, &Form::faultShown, this, [this, name](QWidget* control, numeric::FaultKind kind) {
         emit faultShown(name, control->objectName(), kind);
@@ -94,12 +96,20 @@ Form& Registry::reference(const QString& name)
     return *form;
 }
 
+void Registry::setNoticeOptions(const NoticeOptions& options)
+{
+    noticeOptions_ = options;
+    for (const auto& window : std::as_const(entries_))
+        if (window.form)
+            window.form->setNoticeOptions(options);
+}
+
 void Registry::show(const QString& name)
 {
     Form& form = reference(name);
     if (!form.isVisible()) {
         form.show();  // a minimised window is shown minimised
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {  // it has no stacking
+        if (stacking_) {
             form.raise();
             form.activateWindow();
         }
@@ -165,7 +175,7 @@ void Registry::passKeyboard(const QString& from)
         Form* form = loaded(name);
         if (name == from || !form || !form->isVisible() || form->isMinimized())
             continue;
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))  // it has no stacking
+        if (stacking_)
             form->raise();
         form->activateWindow();
         return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry of the program's windows, the one piece of shared state: each
 // window by name, its description, whether it is loaded, and the window
 // operations Show, Hide, Minimise, Set caption and Unload.
@@ -5,6 +6,7 @@
 
 #include "numeric/number_text.h"
 #include "shell/description.h"
+#include "shell/fault_notice.h"
 
 #include <QHash>
 #include <QObject>
@@ -52,6 +54,17 @@ public:
     void setNumberLocale(const numeric::NumberLocale& locale) { locale_ = locale; }
     const numeric::NumberLocale& numberLocale() const { return locale_; }
 
+    // How the windows' fault notices behave, in every window loaded now
+    // and later.
+    void setNoticeOptions(const NoticeOptions& options);
+    const NoticeOptions& noticeOptions() const { return noticeOptions_; }
+
+    // Whether the window system stacks windows: a window shown is then
+    // raised and made active, and one handed the keyboard raised. A window
+    // system without stacking (Qt's offscreen platform, which says so at
+    // every raise) activates what it shows by itself.
+    void setWindowStacking(bool stacking) { stacking_ = stacking; }
+
     // The window operations; each of the first four loads the window first.
     void show(const QString& name);
     void hide(const QString& name);
@@ -91,6 +104,8 @@ private:
     QStringList order_;
     QStringList lastActive_;  // loaded windows, the one active last first
     numeric::NumberLocale locale_{".", ","};
+    NoticeOptions noticeOptions_;
+    bool stacking_ = true;
     std::function<void()> endOfSystem_;
     bool endCheckPending_ = false;
 };

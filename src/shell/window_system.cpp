@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/window_system.h"
 
 #include <QEvent>
@@ -67,7 +68,7 @@ class HintsRestorer : public QObject {
 public:
     HintsRestorer(QWindow* window, const MotifHints& own) : QObject(window), window_(window), own_(own)
     {
-        setObjectName(QStringLiteral("schoolmath_hints_restorer"));
+        setObjectName(QStringLiteral("shell_hints_restorer"));
         window->installEventFilter(this);
     }
 
@@ -97,7 +98,7 @@ void permitProgramMinimise(QWidget& window)
     xcb_connection_t* connection = x11Connection();
     QWindow* handle = window.windowHandle();
     if (!connection || !handle
-        || handle->findChild<QObject*>(QStringLiteral("schoolmath_hints_restorer"), Qt::FindDirectChildrenOnly))
+        || handle->findChild<QObject*>(QStringLiteral("shell_hints_restorer"), Qt::FindDirectChildrenOnly))
         return;
     const auto id = xcb_window_t(window.winId());
     const xcb_atom_t atom = motifAtom(connection);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program on X11 under its own Xvfb with the accessibility bus up,
 # as a desktop with a screen reader would, and drives it through AT-SPI
 # alone (read_windows.py); then stops it for some seconds and reads the

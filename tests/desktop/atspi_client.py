@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the desktop tests share to reach the program through AT-SPI alone:
 waiting for it on the bus, finding its shown windows and their controls,
 pressing, typing and reading as an assistive client does."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The clock against the time of day when the program was stopped for a
 while (as by a suspend, or a busy machine): read through AT-SPI, stopped
 with SIGSTOP for some seconds, let go with SIGCONT; within a few of its

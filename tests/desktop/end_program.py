@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Ends the program from wherever read_windows.py left it (the calculator
 and the clock shown), as the close boxes of a window manager do: each shown
 window is asked to close (WM_DELETE_WINDOW), the calculator, then the

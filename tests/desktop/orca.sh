@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Walks the program by keyboard alone with the Orca screen reader listening,
 # as a blind pupil would: Xvfb, IceWM, the accessibility bus, Orca speaking
 # to ALSA's null device, and the program on X11; orca_walk.py presses the

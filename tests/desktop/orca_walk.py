@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Walks the program as a blind pupil does, with the Orca screen reader and
 the keyboard alone (xdotool keys into the window manager's session): from
 the start prompt through every window to the end of the program. Each step

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives schoolmath through AT-SPI alone, as a screen reader or a switch
 user would: no mouse, no keyboard, only what the accessibility tree offers.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The readability test (tst_readable) on a real X server (Xvfb) under
 # desktop colour schemes that qt6ct gives a Qt program: its "darker" and
 # "waves" schemes with the Fusion style. Under each, every text and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The compositor's own picture of the screen: weston-screenshooter (weston
 started with --debug) writes the whole output as a PNG, read here into
 rows of pixels or colour counts without any imaging library."""

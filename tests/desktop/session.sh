@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the desktop tests, with no arguments, before anything else:
 # runs the caller again inside a session bus of its own (dbus-run-session),
 # then gives it a throw-away home and runtime folder, the clean-up of what

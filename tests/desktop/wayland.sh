@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program in Wayland sessions, each in weston's headless compositor,
 # started as a user would (no QT_QPA_PLATFORM):
 #  1. with XWayland beside Wayland: the start prompt is an X window near its

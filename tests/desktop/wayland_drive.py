@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program on native Wayland, driven through AT-SPI alone and seen
 through the compositor's screenshots: the windows come and go as the
 navigation says, the calculator's "На главную" minimises it and

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The calculator's fault notice on native Wayland, seen through the
 compositor's screenshots: three faults one after another at three boxes
 (the second number, the first number, the result), and each notice stands

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the desktop scripts need of the stored window descriptions, one line each:
 
     window|NAME|TITLE_PATTERN|X Y       (the stored client place in pixels, "-"

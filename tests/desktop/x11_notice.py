@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The fault notice on a real X server under a window manager with no
 compositing manager, driven with real clicks and keys (xdotool) and seen
 from the root window: a run of faults that moves the notice from box

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fault notice on X11 under window managers with no compositing manager
 # (IceWM, Openbox), each on its own Xvfb: real clicks and keys, the notice
 # read back from the root window after each fault (x11_notice.py).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiled with what the windows see: the application's header must not be
 // found (the build of this file is expected to fail on that include).
 #include "calculations/quadratic_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system_fixture.h"
 
 #include "app/startup.h"
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QWindow>
 
 #include <algorithm>
@@ -23,17 +25,64 @@ std::function<QTime()>& timeSource()
 }
 }  // namespace
 
-System::System(const numeric::NumberLocale& locale)
+QString named(const QString& text)
+{
+    static const QHash<QString, QString> windows{
+        {"startPrompt", names::startPrompt}, {"mainPage", names::mainPage},
+        {"pythagoras", names::pythagoras},   {"quadratic", names::quadratic},
+        {"calculator", names::calculator},   {"figureChooser", names::figureChooser},
+        {"triangle", names::triangle},       {"rectangle", names::rectangle},
+        {"trapezoid", names::trapezoid},     {"helpHub", names::helpHub},
+        {"quadraticHelp", names::quadraticHelp}, {"farewell", names::farewell},
+        {"clock", names::clock}};
+    static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9]*"));
+    QString spelled;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : word.globalMatch(text)) {
+        spelled += text.mid(from, match.capturedStart() - from);
+        spelled += windows.value(match.captured(), match.captured());
+        from = match.capturedEnd();
+    }
+    return spelled + text.mid(from);
+}
+
+QStringList namedAll(const QStringList& texts)
+{
+    QStringList spelled;
+    for (const QString& text : texts)
+        spelled << named(text);
+    return spelled;
+}
+
+namespace {
+
+// The program set up as at start-up, once for the whole test: its resources,
+// fonts and windows.
+void prepareOnce()
 {
     static const bool prepared
         = app::prepare([] { return timeSource() ? timeSource()() : QTime::currentTime(); });
     Q_ASSERT(prepared);
+}
+
+}  // namespace
+
+System::System(const numeric::NumberLocale& locale)
+{
+    prepareOnce();
     drive::showTooltipsAtOnce();
     shell::Registry& registry = shell::Registry::instance();
     registry.unloadAll();
     settle();
     savedLocale_ = registry.numberLocale();
     registry.setNumberLocale(locale);
+    savedNoticeOptions_ = registry.noticeOptions();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        registry.setWindowStacking(false);
+        shell::NoticeOptions unshaped = registry.noticeOptions();
+        unshaped.shaped = false;
+        registry.setNoticeOptions(unshaped);
+    }
     registry.setEndOfSystem([this] { ++endCount_; });
     faultConnection_ = QObject::connect(&registry, &shell::Registry::faultShown,
         [this](const QString& window, const QString& control, numeric::FaultKind kind) {
@@ -51,11 +100,12 @@ System::~System()
     registry.setEndOfSystem(nullptr);
     timeSource() = nullptr;
     registry.setNumberLocale(savedLocale_);
+    registry.setNoticeOptions(savedNoticeOptions_);
 }
 
 void System::start()
 {
-    registry().show(QStringLiteral("yfxfkj"));
+    registry().show(names::startPrompt);
     settle();
 }
 
@@ -94,23 +144,44 @@ QString text(const QString& windowName, const QString& controlName)
     return QStringLiteral("<no control %1/%2>").arg(windowName, controlName);
 }
 
+QStringList programWindows()
+{
+    prepareOnce();
+    return shell::Registry::instance().names();
+}
+
 QJsonObject storedDescription(const QString& windowName)
 {
+    prepareOnce();
     QFile file(QStringLiteral(":/windows/%1.json").arg(windowName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+QJsonObject storedControl(const QString& windowName, const QString& controlName)
+{
+    for (const auto value : storedDescription(windowName).value(QLatin1String("controls")).toArray())
+        if (value.toObject().value(QLatin1String("name")).toString() == controlName)
+            return value.toObject();
+    return {};
+}
+
 QString storedText(const QString& windowName, const QString& controlName)
 {
-    for (const auto value : storedDescription(windowName).value(QLatin1String("controls")).toArray()) {
-        const QJsonObject item = value.toObject();
-        if (item.value(QLatin1String("name")).toString() == controlName)
-            return item.value(item.contains(QLatin1String("text")) ? QLatin1String("text") : QLatin1String("caption"))
-                .toString();
-    }
-    return QStringLiteral("<not stored>");
+    const QJsonObject item = storedControl(windowName, controlName);
+    if (item.isEmpty())
+        return QStringLiteral("<not stored>");
+    return item.value(item.contains(QLatin1String("text")) ? QLatin1String("text") : QLatin1String("caption"))
+        .toString();
+}
+
+QStringList storedTexts(const QString& windowName, const QStringList& controlNames)
+{
+    QStringList all;
+    for (const QString& name : controlNames)
+        all << name + QLatin1Char('=') + storedText(windowName, name);
+    return all;
 }
 
 QRect pixels(const QJsonObject& item)

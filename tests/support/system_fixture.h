@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tests share: the system started afresh for each test,
 // windows and controls found by objectName, and mouse input sent through
 // the window as the window system sends it.
 #pragma once
 
+#include "app/window_names.h"
 #include "drive.h"
 #include "numeric/number_text.h"
 #include "shell/controls.h"
@@ -17,6 +19,16 @@
 #include <QWidget>
 
 namespace testing {
+
+// The windows' registry names, as the program spells them.
+namespace names = app::names;
+
+// The text with each word that names a window in window_names.h
+// ("calculator", "mainPage") put as the registry spells it: a table of
+// cases can say "mainPage/Command3" or "calculator/C:Overflow" and
+// take the names from the program.
+QString named(const QString& text);
+QStringList namedAll(const QStringList& texts);
 
 inline const numeric::NumberLocale englishNumbers{".", ","};
 inline const numeric::NumberLocale russianNumbers{",", "\xC2\xA0"};
@@ -33,8 +45,10 @@ using drive::settle;
 
 // One run of the system: prepared as at start-up, every window unloaded,
 // the end of the system recorded instead of quitting, tooltips and fault
-// notices shown at once. The destructor unloads everything and restores the
-// number locale.
+// notices shown at once; under Qt's offscreen platform, which neither
+// stacks windows nor shapes them, the registry told so. The destructor
+// unloads everything and restores the number locale and the notices'
+// options.
 class System {
 public:
     explicit System(const numeric::NumberLocale& locale = englishNumbers);
@@ -58,6 +72,7 @@ public:
 
 private:
     numeric::NumberLocale savedLocale_;
+    shell::NoticeOptions savedNoticeOptions_;
     int endCount_ = 0;
     QStringList faults_;
     QMetaObject::Connection faultConnection_;
@@ -82,12 +97,21 @@ struct ControlsOf {
     QWidget* operator()(const QString& name) const { return control(window, name); }
 };
 
+// The program's windows, in the registry's order; they may be asked for
+// before any System exists (in a table of cases).
+QStringList programWindows();
+
 // A window's stored description as the JSON file holds it, read apart from
-// the program's own loader; empty when there is none.
+// the program's own loader; empty when there is none. It may be asked for
+// before any System exists (in a table of cases).
 QJsonObject storedDescription(const QString& windowName);
+// One control of it, empty when it has none of that name.
+QJsonObject storedControl(const QString& windowName, const QString& controlName);
 // A control's stored text (a label's caption), "<not stored>" when the
 // stored description has no control of that name.
 QString storedText(const QString& windowName, const QString& controlName);
+// "name=stored text" for each of the window's controls named.
+QStringList storedTexts(const QString& windowName, const QStringList& controlNames);
 // The pixel rectangle of a stored window or control (twips / 15).
 QRect pixels(const QJsonObject& item);
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The newest entry of debian/changelog must be a package of the version the
 # root CMakeLists gives (PROJECT_VERSION): its version, without an epoch,
 # starts with that X.Y.Z, followed by nothing or by what Debian adds to a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build on a desktop, as a school's user meets it, under Wine on
 # Xvfb with IceWM, driven with real clicks and keys (xdotool):
 #   - the installer run silently (/S): the program's folder, its Start menu

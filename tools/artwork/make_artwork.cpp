@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's icons and pictures into a resources folder.
 //
 //   make_artwork <resources-dir>

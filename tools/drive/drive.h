@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving the program's windows as a user does, for the tests, the
 // benchmarks and the gallery: mouse input through the window as the window
 // system delivers it, typing, and running the event loop's pending work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every window of the program to NAME.png, each tool window with a
 // worked example typed and computed through its own controls, so that the
 // pictures show what a user sees. Run under the offscreen platform; with
@@ -19,6 +20,7 @@
 #include "shell/number_locale.h"
 #include "shell/registry.h"
 #include "app/startup.h"
+#include "app/window_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,31 +74,31 @@ void type(const QString& window, const char* name, const QString& text)
 // The worked example of each tool window, entered as a user would.
 void enterExample(const QString& window)
 {
-    if (window == QLatin1String("Ur")) {
+    if (window == QLatin1String(app::names::quadratic)) {
         type(window, "A", QStringLiteral("1"));
         type(window, "B", QStringLiteral("-3"));
         type(window, "C", QStringLiteral("2"));
         click(window, "D");
         doubleClick(window, "Resh");
         doubleClick(window, "Reshh");
-    } else if (window == QLatin1String("Calc")) {
+    } else if (window == QLatin1String(app::names::calculator)) {
         type(window, "A", QStringLiteral("7"));
         type(window, "B", QStringLiteral("2"));
         click(window, "cmdP");
-    } else if (window == QLatin1String("Form1")) {
+    } else if (window == QLatin1String(app::names::triangle)) {
         type(window, "A", QStringLiteral("6"));
         type(window, "B", QStringLiteral("4"));
         doubleClick(window, "C");
-    } else if (window == QLatin1String("Form3")) {
+    } else if (window == QLatin1String(app::names::rectangle)) {
         type(window, "A", QStringLiteral("3"));
         type(window, "B", QStringLiteral("5"));
         type(window, "C", QStringLiteral("="));  // any edit of C computes the area into it
-    } else if (window == QLatin1String("Form4")) {
+    } else if (window == QLatin1String(app::names::trapezoid)) {
         type(window, "A", QStringLiteral("3"));
         type(window, "B", QStringLiteral("5"));
         type(window, "C", QStringLiteral("4"));
         doubleClick(window, "CC");
-    } else if (window == QLatin1String("frm1")) {
+    } else if (window == QLatin1String(app::names::pythagoras)) {
         type(window, "A", QStringLiteral("3"));
         type(window, "B", QStringLiteral("4"));
         click(window, "Go");
@@ -231,10 +233,10 @@ void activate(const QString& window)
 bool saveDesktops(const QDir& directory, bool scenes)
 {
     bool ok = true;
-    registry().show(QStringLiteral("yfxfkj"));
+    registry().show(QString(app::names::startPrompt));
     settle();
-    click(QStringLiteral("yfxfkj"), "Command1");
-    activate(QStringLiteral("Ukfdyfz"));
+    click(QString(app::names::startPrompt), "Command1");
+    activate(QString(app::names::mainPage));
     if (!scenes) {
         ok &= save(desktop(), directory, QStringLiteral("desktop_main"));
     } else {
@@ -246,17 +248,17 @@ bool saveDesktops(const QDir& directory, bool scenes)
             const char* back;
             QString picture;
         } tools[] = {
-            {"Command2", QStringLiteral("Ur"), "Forrm2", QStringLiteral("scene_quadratic")},
-            {"Command3", QStringLiteral("Calc"), "Forrm2", QStringLiteral("scene_calculator")},
-            {"Command1", QStringLiteral("frm1"), "Command1", QStringLiteral("scene_pythagoras")},
+            {"Command2", QString(app::names::quadratic), "Forrm2", QStringLiteral("scene_quadratic")},
+            {"Command3", QString(app::names::calculator), "Forrm2", QStringLiteral("scene_calculator")},
+            {"Command1", QString(app::names::pythagoras), "Command1", QStringLiteral("scene_pythagoras")},
         };
         for (const auto& tool : tools) {
-            click(QStringLiteral("Ukfdyfz"), tool.button);
+            click(QString(app::names::mainPage), tool.button);
             activate(tool.window);
             enterExample(tool.window);
             ok &= save(scene(), directory, tool.picture);
             click(tool.window, tool.back);
-            activate(QStringLiteral("Ukfdyfz"));
+            activate(QString(app::names::mainPage));
         }
     }
     registry().unloadAll();
@@ -300,6 +302,9 @@ int main(int argc, char* argv[])
         return 1;
     registry().setNumberLocale(shell::numberLocaleFrom(QLocale(QLocale::Russian, QLocale::Russia)));
     registry().setEndOfSystem([] {});
+    // The offscreen platform does not stack windows (and says so at every raise).
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        registry().setWindowStacking(false);
 
     if (scenesOnly)
         return saveDesktops(directory, true) ? 0 : 1;
@@ -313,7 +318,7 @@ int main(int argc, char* argv[])
         settle();
         enterExample(name);
         ok &= save(withTitleBar(*window, window->grab()), directory, name);
-        if (withMenu && name == QLatin1String("Ur"))
+        if (withMenu && name == QLatin1String(app::names::quadratic))
             ok &= save(contextMenuOf(*static_cast<QLineEdit*>(controlOf(name, "A"))), directory,
                        QStringLiteral("context_menu"));
         registry().hide(name);

@@ -1,4 +1,5 @@
-// Compiled with what the forms layer sees: the application's header must not
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Compiled with what the shell sees: the application's header must not
 // be found (the build of this file is expected to fail on that include).
 #include "shell/form.h"
 #include "app/startup.h"

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's windows by their registry names: each one's stored
+// description is resources/windows/NAME.json, and its top-level widget is
+// named so. Code and tests take the names from here.
+#pragma once
+
+namespace app::names {
+
+inline constexpr const char* startPrompt = "yfxfkj";
+inline constexpr const char* mainPage = "Ukfdyfz";
+inline constexpr const char* pythagoras = "frm1";
+inline constexpr const char* quadratic = "Ur";
+inline constexpr const char* calculator = "Calc";
+inline constexpr const char* figureChooser = "Form2";
+inline constexpr const char* triangle = "Form1";
+inline constexpr const char* rectangle = "Form3";
+inline constexpr const char* trapezoid = "Form4";
+inline constexpr const char* helpHub = "Tipboard";
+inline constexpr const char* quadraticHelp = "Help11";
+inline constexpr const char* farewell = "Games";
+inline constexpr const char* clock = "Xfcbrb";
+
+}  // namespace app::names

@@ -1,3 +1,0 @@
-// Compiled with what the forms layer sees: its own headers are found.
-#include "shell/form.h"
-#include "numeric/number_text.h"
