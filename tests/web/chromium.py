@@ -268,6 +268,17 @@ class _Connection:
         self._reader.join(timeout=5)
 
 
+def _end_with_parent():
+    # The browser ends with the process that started it, even when that one
+    # is killed (ctest's time limit) and cannot close it.
+    try:
+        import ctypes
+        PR_SET_PDEATHSIG = 1
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    except (OSError, AttributeError):
+        pass
+
+
 class Chromium:
     """Debian's chromium with a throw-away profile and a DevTools connection.
 
@@ -328,7 +339,8 @@ class Chromium:
         command.append('about:blank')
         self._stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=self._stderr, env=env, start_new_session=True)
+                                        stderr=self._stderr, env=env, start_new_session=True,
+                                        preexec_fn=_end_with_parent)
         deadline = time.monotonic() + self.start_timeout
         while True:
             if os.path.exists(port_file):
