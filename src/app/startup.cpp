@@ -58,6 +58,12 @@ void substituteFonts()
     for (const QString& file : shipped.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(shipped.filePath(file));
 #endif
+#ifdef Q_OS_WASM
+    // A page has only the faces compiled into it (src/CMakeLists.txt).
+    const QDir compiledIn(QStringLiteral(":/schoolmath/fonts"));
+    for (const QString& file : compiledIn.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(compiledIn.filePath(file));
+#endif
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 #ifndef Q_OS_WIN
