@@ -4,6 +4,10 @@
 
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
+#ifdef Q_OS_WASM
+#include "shell/browser_desktop.h"
+#include "shell/browser_page.h"
+#endif
 #include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/navigation.h"
@@ -161,6 +165,9 @@ bool prepare(std::function<QTime()> timeOfDay)
         QMessageBox::critical(nullptr, QStringLiteral("schoolmath"), message);
         return false;
     }
+#ifdef Q_OS_WASM
+    startBrowserDesktop(registry);  // the page's desktop, for the windows just defined
+#endif
     return true;
 }
 
@@ -178,6 +185,9 @@ bool start(std::function<QTime()> timeOfDay)
         return false;
     Registry::instance().show(QStringLiteral("yfxfkj"));
     readyAfterFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
+#ifdef Q_OS_WASM
+    markFirstFrame(Registry::instance().reference(QStringLiteral("yfxfkj")));
+#endif
     return true;
 }
 

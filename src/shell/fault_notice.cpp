@@ -58,6 +58,11 @@ FaultNotice::FaultNotice(QWidget& form)
     setIndent(0);
     setMargin(0);
     setFont(QToolTip::font());
+#ifdef Q_OS_WASM
+    // A page has no shaped windows: the balloon is drawn on a transparent
+    // window instead.
+    setAttribute(Qt::WA_TranslucentBackground);
+#endif
     lifetime_.setSingleShot(true);
     lifetime_.setTimerType(Qt::PreciseTimer);
     lifetime_.setInterval(lifetimeMs);
@@ -124,6 +129,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 
     // The balloon and its arrow, without the corners beside the arrow. The
     // offscreen platform has no shaped windows (and says so each time).
+#ifndef Q_OS_WASM
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         QBitmap shape(size());
         shape.fill(Qt::color0);
@@ -135,6 +141,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         painter.end();
         setMask(shape);
     }
+#endif
 
     qApp->installEventFilter(this);
     show();

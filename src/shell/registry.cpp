@@ -3,6 +3,9 @@
 #include "shell/accessibility.h"
 #include "shell/form.h"
 #include "shell/window_system.h"
+#ifdef Q_OS_WASM
+#include "shell/browser_desktop.h"
+#endif
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -98,7 +101,11 @@ void Registry::show(const QString& name)
 {
     Form& form = reference(name);
     if (!form.isVisible()) {
+#ifdef Q_OS_WASM
+        showOnBrowserDesktop(form);  // at its place: a page's show() is full screen
+#else
         form.show();  // a minimised window is shown minimised
+#endif
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {  // it has no stacking
             form.raise();
             form.activateWindow();
@@ -191,7 +198,11 @@ void Registry::endIfNothingVisible()
         return;
     }
     unloadAll();
+#ifdef Q_OS_WASM
+    endInBrowserPage();  // a page cannot quit the program; it says the program has ended
+#else
     QCoreApplication::quit();
+#endif
 }
 
 }  // namespace shell
