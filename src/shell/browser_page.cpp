@@ -23,13 +23,6 @@ EM_JS(double, schoolmath_fit_canvas, (int neededWidth, int neededHeight), {
         var own = [style.width, style.height, style.transform, style.transformOrigin];
         var measure = Element.prototype.getBoundingClientRect;
         canvas.schoolmathScale = 1;
-        // Qt takes the canvas's size from its bounding rectangle, which the
-        // scaling shrinks: Qt is given the unscaled one, its desktop.
-        canvas.getBoundingClientRect = function() {
-            var box = measure.call(this);
-            return new DOMRect(box.left, box.top, box.width / this.schoolmathScale,
-                               box.height / this.schoolmathScale);
-        };
         canvas.schoolmathFit = function() {
             style.width = own[0];
             style.height = own[1];
@@ -46,13 +39,26 @@ EM_JS(double, schoolmath_fit_canvas, (int neededWidth, int neededHeight), {
                 style.transformOrigin = "0 0";
                 style.transform = "scale(" + scale + ")";
             }
+        };
+        // Qt takes the canvas's size from its bounding rectangle, which the
+        // scaling shrinks: Qt is given the unscaled one, its desktop, fitted
+        // to the page as it is now (Qt may ask on a resize of the page
+        // before the page's own listener below has run).
+        canvas.getBoundingClientRect = function() {
+            canvas.schoolmathFit();
+            var box = measure.call(this);
+            return new DOMRect(box.left, box.top, box.width / this.schoolmathScale,
+                               box.height / this.schoolmathScale);
+        };
+        window.addEventListener("resize", function() {
             if (Module["qtResizeAllScreens"])
                 Module["qtResizeAllScreens"](null);
-        };
-        window.addEventListener("resize", canvas.schoolmathFit);
+        });
     }
     canvas.schoolmathNeeded = [neededWidth, neededHeight];
     canvas.schoolmathFit();
+    if (Module["qtResizeAllScreens"])
+        Module["qtResizeAllScreens"](null);
     return canvas.schoolmathScale;
 });
 
