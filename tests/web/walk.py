@@ -405,7 +405,9 @@ def close_box(walker, window):
     x, y, w, h = walker.found[window]
     shot = walker.shot()
     s = walker.area.scale
-    band = (x + w - 30 * s, y - (DesktopArea.TITLE + 2) * s, 30 * s + DesktopArea.FRAME * s, DesktopArea.TITLE * s)
+    border = DesktopArea.FRAME[0]
+    title = DesktopArea.FRAME[1] - border
+    band = (x + w - 30 * s, y - (title + 2) * s, (30 + border) * s, title * s)
     crop = shot.crop(band)
     background = max(crop.getcolors(crop.width * crop.height))[1]
     ink = [(px, py) for py in range(crop.height) for px in range(crop.width)
