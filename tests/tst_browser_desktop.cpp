@@ -98,6 +98,8 @@ class BrowserDesktopTest : public QObject {
 
 private slots:
     void windowsStandAtTheirPlaces();
+    void smallerPageScalesTheDesktop_data();
+    void smallerPageScalesTheDesktop();
     void defaultPlaceKeepsTheFrameWhole();
     void unreachableWindowMovesIn_data();
     void unreachableWindowMovesIn();
@@ -140,6 +142,46 @@ void BrowserDesktopTest::windowsStandAtTheirPlaces()
                                 .arg(area.width())
                                 .arg(area.height())));
     }
+}
+
+void BrowserDesktopTest::smallerPageScalesTheDesktop_data()
+{
+    QTest::addColumn<QSize>("page");  // in CSS pixels
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("wide and low") << QSize(1400, 500);
+}
+
+// The page made smaller while the windows stand: the desktop keeps its size
+// (the canvas is drawn scaled), and so does every window its place.
+void BrowserDesktopTest::smallerPageScalesTheDesktop()
+{
+    QFETCH(QSize, page);
+    System system;
+    system.start();
+    act(ok);
+    const QStringList shown{QStringLiteral("Ukfdyfz"), QStringLiteral("Xfcbrb")};
+    const QRect before = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    const auto resizePage = [](const QString& width, const QString& height) {
+        emscripten_run_script(qPrintable(
+            QStringLiteral("(function() { var screen = Module.qtContainerElements[0]; screen.style.width = '%1'; "
+                           "screen.style.height = '%2'; window.dispatchEvent(new Event('resize')); })()")
+                .arg(width, height)));
+    };
+    resizePage(QStringLiteral("%1px").arg(page.width()), QStringLiteral("%1px").arg(page.height()));
+    QTest::qWait(200);
+    const QRect area = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    resizePage(QString(), QString());
+    QTest::qWait(200);
+
+    // The clock's frame reaches x 1259, the main page's y 616.
+    QVERIFY2(area.width() >= 1259 && area.height() >= 616,
+             qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
+    // Scaled as a whole: the desktop has the page's proportions.
+    QVERIFY(qAbs(area.width() * double(page.height()) / page.width() - (area.height() + shell::TaskBar::barHeight)) < 2);
+    for (const QString& name : shown)
+        QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
+    QCOMPARE(system.registry().findChild<shell::BrowserDesktop*>()->area(), before);
 }
 
 void BrowserDesktopTest::defaultPlaceKeepsTheFrameWhole()
