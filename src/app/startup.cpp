@@ -5,6 +5,7 @@
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
 #ifdef Q_OS_WASM
+#include "shell/browser_accessibility.h"
 #include "shell/browser_desktop.h"
 #include "shell/browser_page.h"
 #endif
@@ -167,6 +168,7 @@ bool prepare(std::function<QTime()> timeOfDay)
     }
 #ifdef Q_OS_WASM
     startBrowserDesktop(registry);  // the page's desktop, for the windows just defined
+    mirrorForScreenReaders(registry);  // what a screen reader finds in the page
 #endif
     return true;
 }
