@@ -63,7 +63,9 @@ void startBrowserDesktop(Registry& registry);
 // state, a minimised one minimised. Qt's show() would make it fill the page,
 // the default of a top-level window in a browser.
 void showOnBrowserDesktop(Form& form);
-// The end of the program in a page, where it cannot quit.
+// The end of the program in a page: the task bar goes, and the page is told
+// (its schoolmathEnded()), once; the program then quits as elsewhere, and
+// the page stays.
 void endInBrowserPage();
 
 }  // namespace shell

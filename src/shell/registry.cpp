@@ -199,10 +199,9 @@ void Registry::endIfNothingVisible()
     }
     unloadAll();
 #ifdef Q_OS_WASM
-    endInBrowserPage();  // a page cannot quit the program; it says the program has ended
-#else
-    QCoreApplication::quit();
+    endInBrowserPage();  // the page says that the program has ended
 #endif
+    QCoreApplication::quit();
 }
 
 }  // namespace shell
