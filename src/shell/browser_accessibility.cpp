@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
@@ -283,7 +285,10 @@ QString ScreenReaderMirror::tree() const
         tree[QStringLiteral("taskBar")] = element;
     }
 
-    if (!status_.isEmpty())
+    // A result stays told while its window is on the screen.
+    const bool statusShown = std::any_of(windows.cbegin(), windows.cend(),
+                                         [this](const Form* form) { return form->name() == statusWindow_; });
+    if (!status_.isEmpty() && statusShown)
         tree[QStringLiteral("status")] = QJsonObject{{QStringLiteral("text"), status_},
                                                      {QStringLiteral("count"), statusCount_}};
     if (!alert_.isEmpty()) {
