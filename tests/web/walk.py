@@ -400,18 +400,15 @@ def taskbar_button(walker, window):
 
 def close_box(walker, window):
     """The centre of the close box in the window's title bar (CSS px): the
-    rightmost mark of ink on the title bar's colour, above the client area's
-    right end."""
+    rightmost dark mark on the title bar (the caption is drawn light on it),
+    above the client area's right end."""
     x, y, w, h = walker.found[window]
     shot = walker.shot()
     s = walker.area.scale
-    border = DesktopArea.FRAME[0]
-    title = DesktopArea.FRAME[1] - border
-    band = (x + w - 30 * s, y - (title + 2) * s, (30 + border) * s, title * s)
+    title = DesktopArea.FRAME[1] - DesktopArea.FRAME[0]
+    band = (x + w - 30 * s, y - (title + 2) * s, 31 * s, title * s)
     crop = shot.crop(band)
-    background = max(crop.getcolors(crop.width * crop.height))[1]
-    ink = [(px, py) for py in range(crop.height) for px in range(crop.width)
-           if sum(abs(a - b) for a, b in zip(crop.getpixel((px, py)), background)) > 200]
+    ink = [(px, py) for py in range(crop.height) for px in range(crop.width) if max(crop.getpixel((px, py))) < 100]
     check(ink, '%s: no close box above %s at %s' % (walker.case, window, fmt(band)))
     right = max(px for px, _ in ink)
     mark = [(px, py) for px, py in ink if px >= right - 12 * s * walker.ratio]
@@ -556,9 +553,14 @@ def restart(walker):
     walker.save('restarted', walker.wait_window('yfxfkj'))
 
 
-def requests_and_storage(walker, own):
+def requests_and_storage(walker, own, server=None):
+    """Every request went to the page's own files, each of them there, and
+    the page keeps nothing in the browser."""
     foreign = [u for u in walker.page.requests if not own(u)]
     check(not foreign, '%s: requests beyond the page\'s own files: %s' % (walker.case, foreign))
+    if server:
+        missing = [(path, status) for _, path, status in server.requests if status >= 400]
+        check(not missing, '%s: files the page asked for and does not have: %s' % (walker.case, missing))
     stored = walker.page.stored()
     check(not any(stored.values()), '%s: the page left behind: %s' % (walker.case, stored))
 
@@ -578,9 +580,9 @@ def open_page(browser, width, height, ratio, lang, origin):
     page.record_network()
     page.set_locale(lang)
     page.send('Emulation.setFocusEmulationEnabled', {'enabled': True})
-    if origin.startswith('http'):
-        browser.send('Browser.grantPermissions', {
-            'origin': origin, 'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+    # The walk reads boxes through the clipboard (file:// pages too, so for
+    # every origin).
+    browser.send('Browser.grantPermissions', {'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
     return page
 
 
@@ -611,7 +613,7 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
             home_minimises_calculator(walker, point)
             exit_farewell_close_and_end(walker)
             restart(walker)
-            requests_and_storage(walker, own)
+            requests_and_storage(walker, own, server)
     finally:
         if server:
             server.stop()
@@ -628,7 +630,7 @@ def cancel_ends(args, case):
         walker.wait_element('#ended')
         check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
         walker.save('ended')
-        requests_and_storage(walker, same_origin(server.origin))
+        requests_and_storage(walker, same_origin(server.origin), server)
 
 
 def offline_from_cache(args, case):
@@ -641,7 +643,7 @@ def offline_from_cache(args, case):
             page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
             walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
             load(walker, server.url('/index.html'))
-            page.wait_for('navigator.serviceWorker.ready.then(r => !!r.active)', timeout=60)
+            page.wait_for('navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))', timeout=60)
             walker.wait_window('yfxfkj')
             server.stop()
             page.reload()
@@ -696,11 +698,16 @@ def main():
     parser.add_argument('--shots', default='walk-shots', help='where the screenshots go')
     parser.add_argument('--case', action='append', help='run only these cases')
     parser.add_argument('--list', action='store_true')
+    parser.add_argument('--skip-without-page', action='store_true',
+                        help='exit 77 (skipped) where the page has not been laid out')
     args = parser.parse_args()
     if args.list:
         print('\n'.join(CASES))
         return 0
     if not args.page or not os.path.exists(os.path.join(args.page, 'index.html')):
+        if args.skip_without_page:
+            print('SKIP: no page in %s: scripts/build-web.sh lays it out' % args.page)
+            return 77
         parser.error('--page must name a folder with index.html')
     cases = args.case or list(CASES)
     unknown = [c for c in cases if c not in CASES]
