@@ -19,7 +19,12 @@ function finish(code, what) {
 createInstance({
     arguments: args,
     thisProgram: path.basename(script, '.js'),
-    preRun: [module => Object.assign(module.ENV, environment)],
+    preRun: [module => {
+        if (module.ENV)
+            Object.assign(module.ENV, environment);
+        else if (Object.keys(environment).length)
+            process.stderr.write('node-run: the test was linked without ENV among its runtime methods; its environment is lost\n');
+    }],
     print: text => process.stdout.write(text + '\n'),
     printErr: text => process.stderr.write(text + '\n'),
     quit: (code, what) => finish(code, what),
