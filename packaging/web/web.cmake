@@ -36,6 +36,10 @@ set(SCHOOLMATH_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # server. The page itself, the manifest and the service worker are laid out
 # by scripts/build-web.sh from packaging/web/.
 function(schoolmath_web_page target)
+    # Of the image readers Qt links in by default only JPEG's (the
+    # Pythagorean window's picture), as the Windows build ships only it: the
+    # icons are PNG and XPM, which Qt reads itself.
+    qt_import_plugins(${target} INCLUDE_BY_TYPE imageformats Qt6::QJpegPlugin)
     qt_finalize_target(${target})
 
     get_target_property(sources ${target} SOURCES)
@@ -43,6 +47,7 @@ function(schoolmath_web_page target)
     add_executable(${target}_single_file EXCLUDE_FROM_ALL ${sources})
     target_link_libraries(${target}_single_file PRIVATE ${libraries})
     target_link_options(${target}_single_file PRIVATE "SHELL:-s SINGLE_FILE=1")
+    qt_import_plugins(${target}_single_file INCLUDE_BY_TYPE imageformats Qt6::QJpegPlugin)
     qt_finalize_target(${target}_single_file)
 
     file(WRITE ${CMAKE_BINARY_DIR}/schoolmath-version.txt "${PROJECT_VERSION}\n")
