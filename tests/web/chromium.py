@@ -37,6 +37,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import traceback
 import urllib.parse
 
 import websocket
@@ -218,7 +219,10 @@ class _Connection:
                     continue
                 session = message.get('sessionId')
                 for handler in list(self._handlers.get((session, message['method']), ())):
-                    handler(message.get('params', {}))
+                    try:
+                        handler(message.get('params', {}))
+                    except Exception:  # a caller's fault must not end the connection
+                        traceback.print_exc()
                 for q in list(self._listeners.get(session, ())):
                     q.put(message)
         except (websocket.WebSocketException, OSError, ValueError):
