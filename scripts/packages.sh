@@ -25,3 +25,11 @@ package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-f
 # Building for Windows and testing the result under Wine (scripts/build-windows.sh).
 windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
                   nsis zip wine64 xvfb xauth icewm xdotool xclip x11-utils imagemagick locales)
+
+# Building for the web browser and testing the result in Chromium
+# (scripts/build-web.sh): Debian's emscripten with the node modules its tools
+# load, the faces and Qt's texts compiled into the page, the icons drawn for
+# the web app manifest, the zip; the suite and the walk in headless Chromium.
+web_packages=(emscripten nodejs node-acorn ninja-build dpkg-dev xz-utils python3
+              fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
+              librsvg2-bin python3-fonttools zip brotli chromium python3-websocket)

@@ -17,6 +17,9 @@
 #include <windows.h>
 #include <psapi.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <malloc.h>
+#endif
 
 using namespace testing;
 
@@ -34,9 +37,14 @@ constexpr bool addressSanitizer = false;
 constexpr bool addressSanitizer = false;
 #endif
 
-// Resident memory of this process in KiB (on Windows its working set).
+// Resident memory of this process in KiB (on Windows its working set; in a
+// page, where the WebAssembly memory only ever grows, the part of it the
+// allocator has handed out).
 qint64 residentKiB()
 {
+#ifdef __EMSCRIPTEN__
+    return qint64(mallinfo().uordblks) / 1024;
+#endif
 #ifdef Q_OS_WIN
     PROCESS_MEMORY_COUNTERS counters{};
     if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))

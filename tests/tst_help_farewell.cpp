@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 using namespace testing;
@@ -70,8 +71,14 @@ void HelpFarewellTest::helpWindowAtDefaultPlace()
     QVERIFY(help->isVisible());
     QCOMPARE(help->size(), QSize(4155, 1155) / shell::twipsPerPixel);
     // The stored Left and Top (120, 420) are not used: the window was never
-    // placed, so the window system puts it where new windows go.
+    // placed, so the window system puts it where new windows go. In a page
+    // the program's own desktop is the one that places it, its frame whole
+    // on the page.
+#ifdef Q_OS_WASM
+    QVERIFY(help->screen()->geometry().contains(help->frameGeometry()));
+#else
     QVERIFY(!help->testAttribute(Qt::WA_Moved));
+#endif
     QVERIFY(help->geometry().topLeft() != pixelsOf(QPoint(120, 420)));
 }
 

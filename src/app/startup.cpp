@@ -7,6 +7,11 @@
 
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
+#ifdef Q_OS_WASM
+#include "shell/browser_accessibility.h"
+#include "shell/browser_desktop.h"
+#include "shell/browser_page.h"
+#endif
 #include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
@@ -59,6 +64,12 @@ void substituteFonts()
     const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     for (const QString& file : shipped.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(shipped.filePath(file));
+#endif
+#ifdef Q_OS_WASM
+    // A page has only the faces compiled into it (src/CMakeLists.txt).
+    const QDir compiledIn(QStringLiteral(":/schoolmath/fonts"));
+    for (const QString& file : compiledIn.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(compiledIn.filePath(file));
 #endif
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -157,6 +168,10 @@ bool prepare(std::function<QTime()> timeOfDay)
         QMessageBox::critical(nullptr, QStringLiteral("schoolmath"), message);
         return false;
     }
+#ifdef Q_OS_WASM
+    startBrowserDesktop(registry);  // the page's desktop, for the windows just defined
+    mirrorForScreenReaders(registry);  // what a screen reader finds in the page
+#endif
     return true;
 }
 
@@ -174,6 +189,9 @@ bool start(std::function<QTime()> timeOfDay)
         return false;
     Registry::instance().show(QLatin1String(names::startPrompt));
     readyAfterFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
+#ifdef Q_OS_WASM
+    markFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
+#endif
     return true;
 }
 

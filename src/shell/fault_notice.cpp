@@ -37,6 +37,11 @@ FaultNotice::FaultNotice(QWidget& form, const NoticeOptions& options)
     setIndent(0);
     setMargin(0);
     setFont(QToolTip::font());
+#ifdef Q_OS_WASM
+    // A page has no shaped windows: the balloon is drawn on a transparent
+    // window instead.
+    setAttribute(Qt::WA_TranslucentBackground);
+#endif
     lifetime_.setSingleShot(true);
     lifetime_.setTimerType(Qt::PreciseTimer);
     lifetime_.setInterval(options_.lifetime);
@@ -106,7 +111,10 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     }
     setGeometry(placement_.geometry);
 
-    // The balloon and its arrow, without the corners beside the arrow.
+    // The balloon and its arrow, without the corners beside the arrow. A
+    // page has no shaped windows: there the balloon is drawn on a
+    // transparent window instead.
+#ifndef Q_OS_WASM
     if (options_.shaped) {
         QBitmap shape(size());
         shape.fill(Qt::color0);
@@ -120,6 +128,7 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     } else {
         clearMask();
     }
+#endif
 
     qApp->installEventFilter(this);
     show();

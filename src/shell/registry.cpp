@@ -4,6 +4,9 @@
 #include "shell/announcer.h"
 #include "shell/form.h"
 #include "shell/window_system.h"
+#ifdef Q_OS_WASM
+#include "shell/browser_desktop.h"
+#endif
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -108,7 +111,11 @@ void Registry::show(const QString& name)
 {
     Form& form = reference(name);
     if (!form.isVisible()) {
+#ifdef Q_OS_WASM
+        showOnBrowserDesktop(form);  // at its place: a page's show() is full screen
+#else
         form.show();  // a minimised window is shown minimised
+#endif
         if (stacking_) {
             form.raise();
             form.activateWindow();
@@ -201,6 +208,9 @@ void Registry::endIfNothingVisible()
         return;
     }
     unloadAll();
+#ifdef Q_OS_WASM
+    endInBrowserPage();  // the page says that the program has ended
+#endif
     QCoreApplication::quit();
 }
 

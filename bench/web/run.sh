@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Start-up and download of the program's page in Chromium, against the bare
+# Qt window (bench/web/bare) built in the same tree with the same flags and
+# served the same way. Uses what scripts/build-web.sh built and laid out in
+# build-web/ (and runs it first where that is missing).
+#
+#   bench/web/run.sh                    20 interleaved rounds, first and return visits
+#   BENCH_ROUNDS=5 bench/web/run.sh     fewer rounds
+#   BENCH_PARTS=1 bench/web/run.sh      and what the download is made of: both
+#                                       programs linked again with a symbol map
+#                                       (build-web/bench-symbols/, a few minutes)
+#
+# Figures are printed and kept in build-web/bench-results/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=build-web
+rounds=${BENCH_ROUNDS:-20}
+page=$(ls -d "$build"/schoolmath-*-web 2>/dev/null | head -n 1 || true)
+if [ -z "$page" ] || [ ! -f "$page/index.html" ] || [ ! -f "$build/bench/web/schoolmath_web_bare.wasm" ]; then
+    scripts/build-web.sh
+    page=$(ls -d "$build"/schoolmath-*-web | head -n 1)
+fi
+results=$build/bench-results
+rm -rf "$results"
+mkdir -p "$results"
+
+# The bare window's page: the page Qt makes for a program, beside its loader.
+bare=$build/bench-bare
+rm -rf "$bare"
+mkdir -p "$bare"
+cp "$build"/bench/web/schoolmath_web_bare.{html,js,wasm} "$build"/bench/web/qtloader.js "$bare/"
+
+echo "== download: $page against the bare window"
+parts=()
+if [ "${BENCH_PARTS:-0}" = 1 ]; then
+    # The same tree configured again, only to link both programs with a
+    # symbol map; the figures of the table above are the shipped files'.
+    symbols=$build/bench-symbols
+    qt_cmake=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:FILEPATH=\(.*\)\/lib\/cmake\/Qt6\/qt.toolchain.cmake$/\1/p' \
+               "$build/CMakeCache.txt")/bin/qt-cmake
+    chainload=$(sed -n 's/^QT_CHAINLOAD_TOOLCHAIN_FILE:[A-Z]*=\(.*\)$/\1/p' "$build/CMakeCache.txt")
+    export EMSDK=${EMSDK:-$(dirname "$(dirname "$qt_cmake")")/emsdk} NODE_PATH=/usr/share/nodejs
+    "$qt_cmake" -G Ninja -S . -B "$symbols" ${chainload:+-DQT_CHAINLOAD_TOOLCHAIN_FILE="$chainload"} \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=--emit-symbol-map \
+        >"$results/symbols-configure.log" 2>&1
+    cmake --build "$symbols" -j"${SCHOOLMATH_JOBS:-6}" --target schoolmath schoolmath_web_bare \
+        >"$results/symbols-build.log" 2>&1
+    parts=(--parts --qrc resources/schoolmath.qrc "program-with-map=$symbols/schoolmath.wasm"
+           "bare-with-map=$symbols/bench/web/schoolmath_web_bare.wasm")
+fi
+/usr/bin/python3 bench/web/sizes.py "program=$page/schoolmath.wasm" "bare=$bare/schoolmath_web_bare.wasm" \
+    "${parts[@]}" | tee "$results/sizes.txt"
+
+echo "== start-up: navigation to the first frame, $rounds rounds"
+/usr/bin/python3 bench/web/startup.py --rounds "$rounds" --json "$results/startup.json" \
+    --program "$page/index.html" --bare "$bare/schoolmath_web_bare.html" | tee "$results/startup.txt"

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the page's files from the templates in packaging/web/ (scripts/build-web.sh).
+
+  make-pages.py folder TEMPLATE OUT VERSION
+      index.html of the folder: the program loaded by Qt's loader from
+      schoolmath.js and schoolmath.wasm beside it, the icons, the manifest
+      and the service worker.
+  make-pages.py single TEMPLATE OUT VERSION PROGRAM_JS ICON_PNG
+      the single-file page: the program's self-contained .js (its
+      WebAssembly inline) and the icon inside the page, which then opens from
+      file:// without a server.
+  make-pages.py worker TEMPLATE OUT VERSION FOLDER
+      the service worker, listing every file of the folder it keeps.
+"""
+
+import base64
+import hashlib
+import json
+import os
+import sys
+
+
+def read(path):
+    with open(path, encoding='utf-8') as file:
+        return file.read()
+
+
+def write(path, text):
+    with open(path, 'w', encoding='utf-8') as file:
+        file.write(text)
+
+
+def fill(template, **values):
+    for key, value in values.items():
+        marker = '@%s@' % key
+        if marker not in template:
+            sys.exit('make-pages.py: %s not in the template' % marker)
+        template = template.replace(marker, value)
+    return template
+
+
+def replace_marker(page, name, text):
+    marker = '<!-- schoolmath: %s -->' % name
+    if page.count(marker) != 1:
+        sys.exit('make-pages.py: the template needs one %s' % marker)
+    return page.replace(marker, text)
+
+
+FOLDER_HEAD = '''<link rel="icon" type="image/png" sizes="32x32" href="icons/hand_32.png">
+<link rel="icon" type="image/svg+xml" href="icons/hand.svg">
+<link rel="apple-touch-icon" href="icons/hand_192.png">
+<link rel="manifest" href="manifest.webmanifest">
+<meta name="theme-color" content="#0a246a">
+<script>
+  // Installing the page as an app needs HTTPS or localhost; the worker is
+  // registered once the program runs, its files already in the browser's cache.
+  window.schoolmathRunning = function () {
+    if ("serviceWorker" in navigator && window.isSecureContext && location.protocol !== "file:")
+      navigator.serviceWorker.register("service-worker.js").catch(function () {});
+  };
+</script>'''
+
+
+def folder_page(template, out, version):
+    page = fill(read(template), VERSION=version, ICON='icons/hand_64.png')
+    page = replace_marker(page, 'head', FOLDER_HEAD)
+    page = replace_marker(page, 'program', '<script src="qtloader.js"></script>')
+    write(out, page)
+
+
+def single_page(template, out, version, program_js, icon_png):
+    with open(icon_png, 'rb') as file:
+        icon = 'data:image/png;base64,' + base64.b64encode(file.read()).decode('ascii')
+    program = read(program_js)
+    # Inside a <script> element only "</script" would end it early.
+    if '</script' in program.lower():
+        program = program.replace('</script', '<\\/script').replace('</SCRIPT', '<\\/SCRIPT')
+    page = fill(read(template), VERSION=version, ICON=icon)
+    page = replace_marker(page, 'head', '<link rel="icon" type="image/png" href="%s">' % icon)
+    page = replace_marker(page, 'program', '<script>\n%s\n</script>' % program)
+    write(out, page)
+
+
+def worker(template, out, version, folder):
+    files = []
+    for root, _, names in os.walk(folder):
+        for name in sorted(names):
+            path = os.path.join(root, name)
+            relative = os.path.relpath(path, folder).replace(os.sep, '/')
+            # The worker itself, and the texts that are not part of the page.
+            if relative == 'service-worker.js' or relative.startswith('licenses/') or relative in ('README.txt', 'SOURCES.txt'):
+                continue
+            with open(path, 'rb') as file:
+                digest = hashlib.sha256(file.read()).hexdigest()[:16]
+            files.append({'name': relative, 'sha256': digest})
+    files.sort(key=lambda file: file['name'])
+    listing = json.dumps(files, indent=2, ensure_ascii=False)
+    write(out, fill(read(template), VERSION=version, FILES=listing))
+
+
+def main(argv):
+    if len(argv) == 5 and argv[1] == 'folder':
+        folder_page(*argv[2:])
+    elif len(argv) == 7 and argv[1] == 'single':
+        single_page(*argv[2:])
+    elif len(argv) == 6 and argv[1] == 'worker':
+        worker(*argv[2:])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == '__main__':
+    main(sys.argv)

@@ -1,0 +1,360 @@
+#include "shell/browser_accessibility.h"
+
+#include "shell/accessibility.h"
+#include "shell/browser_desktop.h"
+#include "shell/browser_taskbar.h"
+#include "shell/fault_notice.h"
+#include "shell/form.h"
+#include "shell/registry.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+namespace {
+
+// The page's side is packaging/web/mirror.js, which the program's .js
+// carries: schoolmathMirror.update(tree) lays the tree out over the canvas.
+EM_JS(void, schoolmath_mirror_update, (const char* tree), {
+    var mirror = Module["schoolmathMirror"];
+    if (mirror)
+        mirror.update(JSON.parse(UTF8ToString(tree)));
+});
+
+}  // namespace
+
+namespace shell {
+
+namespace {
+
+ScreenReaderMirror* mirror()
+{
+    return Registry::instance().findChild<ScreenReaderMirror*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void mirrorEvent(QAccessibleEvent* event)
+{
+    if (ScreenReaderMirror* found = mirror())
+        found->accessibilityEvent(event);
+}
+
+void pageFocused(const std::string& id)
+{
+    if (ScreenReaderMirror* found = mirror())
+        found->focusFromPage(QString::fromStdString(id));
+}
+
+void pagePressed(const std::string& id)
+{
+    if (ScreenReaderMirror* found = mirror())
+        found->pressFromPage(QString::fromStdString(id));
+}
+
+QJsonArray place(const QRect& rect, QPoint origin = {})
+{
+    return {rect.x() - origin.x(), rect.y() - origin.y(), rect.width(), rect.height()};
+}
+
+// The element a control is in the page, by its accessible role; an empty
+// kind where a screen reader should not meet it (a picture without a name).
+QString elementKind(const QAccessibleInterface& control)
+{
+    switch (control.role()) {
+    case QAccessible::PushButton:
+        return QStringLiteral("button");
+    case QAccessible::EditableText:
+        return QStringLiteral("textbox");
+    case QAccessible::Graphic:
+        return control.text(QAccessible::Name).isEmpty() ? QString() : QStringLiteral("image");
+    default:
+        return control.text(QAccessible::Name).trimmed().isEmpty() ? QString() : QStringLiteral("text");
+    }
+}
+
+QJsonObject controlElement(const Form& form, const QAccessibleInterface& control)
+{
+    QJsonObject element;
+    const QAccessible::State state = control.state();
+    element[QStringLiteral("id")] = form.name() + QLatin1Char('/') + control.object()->objectName();
+    element[QStringLiteral("kind")] = elementKind(control);
+    element[QStringLiteral("name")] = control.text(QAccessible::Name);
+    element[QStringLiteral("description")] = control.text(QAccessible::Description);
+    if (control.role() == QAccessible::EditableText)
+        element[QStringLiteral("value")] = control.text(QAccessible::Value);
+    element[QStringLiteral("disabled")] = bool(state.disabled);
+    element[QStringLiteral("readOnly")] = bool(state.readOnly);
+    element[QStringLiteral("place")] = place(control.rect(), form.frameGeometry().topLeft());
+    return element;
+}
+
+QString focusId(const QList<Form*>& windows)
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (Form* form : windows) {
+        if (!form->isActiveWindow())
+            continue;
+        if (focused && focused != form && focused->window() == form && focused->parentWidget() == form)
+            return form->name() + QLatin1Char('/') + focused->objectName();
+        return form->name();
+    }
+    return {};
+}
+
+}  // namespace
+
+ScreenReaderMirror::ScreenReaderMirror(Registry& registry) : QObject(&registry), registry_(registry)
+{
+    setObjectName(QStringLiteral("screenReaderMirror"));
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(0);
+    connect(&refresh_, &QTimer::timeout, this, &ScreenReaderMirror::refresh);
+    connect(&registry_, &Registry::loadedWindow, this, &ScreenReaderMirror::follow);
+    connect(&registry_, &Registry::unloadedWindow, this, &ScreenReaderMirror::forget);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ScreenReaderMirror::focusWindowChanged);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &ScreenReaderMirror::scheduleRefresh);
+    for (const QString& name : registry_.names())
+        if (registry_.loaded(name))
+            follow(name);
+    QAccessible::installUpdateHandler(&mirrorEvent);
+    scheduleRefresh();
+}
+
+ScreenReaderMirror::~ScreenReaderMirror()
+{
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+void ScreenReaderMirror::follow(const QString& name)
+{
+    if (Form* form = registry_.loaded(name))
+        form->installEventFilter(this);
+    scheduleRefresh();
+}
+
+// An unloaded window leaves the page at once: the program may end with it,
+// and nothing is refreshed after that.
+void ScreenReaderMirror::forget(const QString& name)
+{
+    if (statusWindow_ == name)
+        status_.clear();
+    refresh();
+}
+
+void ScreenReaderMirror::focusWindowChanged(QWindow*)
+{
+    scheduleRefresh();
+}
+
+bool ScreenReaderMirror::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        scheduleRefresh();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ScreenReaderMirror::accessibilityEvent(QAccessibleEvent* event)
+{
+    QObject* source = event->object();
+    switch (event->type()) {
+    case QAccessible::ObjectShow:
+        if (auto* announcer = qobject_cast<Announcer*>(source)) {
+            status_ = announcer->text();
+            statusWindow_ = announcer->window().objectName();
+            ++statusCount_;
+        } else if (auto* notice = qobject_cast<FaultNotice*>(source)) {
+            if (alert_ != notice->text() || alertSource_ != notice)
+                ++alertCount_;
+            alert_ = notice->text();
+            alertSource_ = notice;
+        }
+        break;
+    case QAccessible::ObjectHide:
+        if (source && source == alertSource_) {
+            alert_.clear();
+            alertSource_ = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    scheduleRefresh();
+}
+
+void ScreenReaderMirror::scheduleRefresh()
+{
+    if (!refresh_.isActive())
+        refresh_.start();
+}
+
+// The windows a screen reader meets: the visible ones that are not
+// minimised, in the task bar's order, which is the order they appeared in.
+QList<Form*> ScreenReaderMirror::mirroredWindows() const
+{
+    QStringList order;
+    if (auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly))
+        for (const TaskBar::Button& button : desktop->taskBar().buttons())
+            order.append(button.window);
+    for (const QString& name : registry_.names())
+        if (!order.contains(name))
+            order.append(name);
+    QList<Form*> windows;
+    for (const QString& name : std::as_const(order)) {
+        Form* form = registry_.loaded(name);
+        if (form && form->isVisible() && !form->isMinimized())
+            windows.append(form);
+    }
+    return windows;
+}
+
+QString ScreenReaderMirror::tree() const
+{
+    QJsonObject tree;
+    const QList<Form*> windows = mirroredWindows();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    tree[QStringLiteral("screen")] = place(screen ? screen->geometry() : QRect());
+
+    QJsonArray windowElements;
+    for (Form* form : windows) {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form);
+        if (!window)
+            continue;
+        QJsonObject element;
+        element[QStringLiteral("id")] = form->name();
+        element[QStringLiteral("name")] = window->text(QAccessible::Name);
+        element[QStringLiteral("description")] = window->text(QAccessible::Description);
+        element[QStringLiteral("place")] = place(form->frameGeometry());
+        QJsonArray controls;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* control = window->child(i);
+            if (!control || !control->object() || control->state().invisible)
+                continue;
+            const QJsonObject inWindow = controlElement(*form, *control);
+            if (!inWindow[QStringLiteral("kind")].toString().isEmpty())
+                controls.append(inWindow);
+        }
+        element[QStringLiteral("controls")] = controls;
+        windowElements.append(element);
+    }
+    tree[QStringLiteral("windows")] = windowElements;
+    tree[QStringLiteral("focus")] = focusId(windows);
+
+    auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly);
+    if (desktop && desktop->taskBar().isVisible()) {
+        const TaskBar& bar = desktop->taskBar();
+        QJsonObject element;
+        element[QStringLiteral("name")] = bar.title();
+        // The page's keys for what a window manager gives on a desktop
+        // (browser_page.h), told where a pupil finds the windows' buttons.
+        element[QStringLiteral("description")] =
+            QStringLiteral("Alt+N: следующее окно, Alt+Shift+N: предыдущее окно, Alt+X: закрыть окно");
+        element[QStringLiteral("place")] = place(bar.geometry());
+        QJsonArray buttons;
+        for (const TaskBar::Button& button : bar.buttons()) {
+            QJsonObject buttonElement;
+            buttonElement[QStringLiteral("id")] = QStringLiteral("taskbar/") + button.window;
+            buttonElement[QStringLiteral("name")] = button.caption;
+            buttonElement[QStringLiteral("pressed")] = button.active;
+            buttonElement[QStringLiteral("minimised")] = button.minimised;
+            buttonElement[QStringLiteral("place")] = place(button.rect);
+            buttons.append(buttonElement);
+        }
+        element[QStringLiteral("buttons")] = buttons;
+        tree[QStringLiteral("taskBar")] = element;
+    }
+
+    // A result stays told while its window is on the screen.
+    const bool statusShown = std::any_of(windows.cbegin(), windows.cend(),
+                                         [this](const Form* form) { return form->name() == statusWindow_; });
+    if (!status_.isEmpty() && statusShown)
+        tree[QStringLiteral("status")] = QJsonObject{{QStringLiteral("text"), status_},
+                                                     {QStringLiteral("count"), statusCount_}};
+    if (!alert_.isEmpty()) {
+        QJsonObject alert{{QStringLiteral("text"), alert_}, {QStringLiteral("count"), alertCount_}};
+        if (auto* notice = qobject_cast<QWidget*>(alertSource_))
+            alert[QStringLiteral("place")] = place(notice->geometry());
+        tree[QStringLiteral("alert")] = alert;
+    }
+    return QString::fromUtf8(QJsonDocument(tree).toJson(QJsonDocument::Compact));
+}
+
+void ScreenReaderMirror::refresh()
+{
+    refresh_.stop();
+    const QString now = tree();
+    if (now == handed_)
+        return;
+    handed_ = now;
+    schoolmath_mirror_update(now.toUtf8().constData());
+}
+
+void ScreenReaderMirror::focusFromPage(const QString& id)
+{
+    const QString windowName = id.section(QLatin1Char('/'), 0, 0);
+    const QString controlName = id.section(QLatin1Char('/'), 1);
+    Form* form = registry_.loaded(windowName);
+    if (!form || !form->isVisible() || form->isMinimized())
+        return;
+    if (!form->isActiveWindow()) {
+        form->raise();
+        form->activateWindow();
+    }
+    if (controlName.isEmpty())
+        return;
+    auto* control = form->findChild<QWidget*>(controlName, Qt::FindDirectChildrenOnly);
+    if (control && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void ScreenReaderMirror::pressFromPage(const QString& id)
+{
+    if (id.startsWith(QLatin1String("taskbar/"))) {
+        if (auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly))
+            desktop->taskBar().bringForward(id.section(QLatin1Char('/'), 1));
+        return;
+    }
+    focusFromPage(id);
+    Form* form = registry_.loaded(id.section(QLatin1Char('/'), 0, 0));
+    auto* control = form ? form->findChild<QWidget*>(id.section(QLatin1Char('/'), 1), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    QAccessibleInterface* accessible = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    if (actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void mirrorForScreenReaders(Registry& registry)
+{
+    if (!mirror())
+        new ScreenReaderMirror(registry);
+}
+
+}  // namespace shell
+
+EMSCRIPTEN_BINDINGS(schoolmath_mirror)
+{
+    emscripten::function("schoolmathMirrorFocus", &shell::pageFocused);
+    emscripten::function("schoolmathMirrorPress", &shell::pagePressed);
+}

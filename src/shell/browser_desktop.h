@@ -1,0 +1,71 @@
+// The desktop of the program in a web page: what a window manager and the
+// desktop give a program elsewhere. Built for the browser only; shared code
+// calls the three functions at the end.
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+
+namespace shell {
+
+class Form;
+class Registry;
+class TaskBar;
+
+// The page's canvas holds a desktop area at least as large as every window
+// of the program at its stored place, frames included, with the task bar
+// below them; where the page is smaller, the canvas is scaled down to fit.
+// Windows stand at their stored places. One is moved in only where it would
+// otherwise lie wholly outside the area or its title bar could not be
+// reached; a window whose description leaves its place to the desktop gets
+// one near the area's top left corner, its frame whole.
+class BrowserDesktop : public QObject {
+    Q_OBJECT
+public:
+    explicit BrowserDesktop(Registry& registry);
+
+    // The part of the canvas the windows stand on: all of it but the task bar.
+    QRect area() const;
+    TaskBar& taskBar() { return *taskBar_; }
+
+    // Before the window shows: its place on the desktop, as above.
+    void place(Form& form) const;
+
+    // The next or the previous window in the task bar's order after the
+    // active one, a minimised one restored; or the active window closed, as
+    // its close box does.
+    void nextWindow(int step);
+    void closeActiveWindow();
+
+    // Nothing of the program is visible any more: it ends, and the page says
+    // so, once.
+    void end();
+
+    // Where a window at the desktop's default place stands, frame included.
+    static constexpr QPoint defaultFramePlace{24, 24};
+
+private:
+    QSize needed() const;
+    QPoint movedIn(const QRect& framed, int titleHeight) const;
+    void keepReachable();
+
+    Registry& registry_;
+    QMargins frame_;  // of a window with a title bar, as the canvas draws it
+    TaskBar* taskBar_;
+    bool ended_ = false;
+};
+
+// Sets the page's desktop up for the registry's windows, once: the canvas
+// scaled to fit, the task bar, touch as the mouse, the page's keys.
+void startBrowserDesktop(Registry& registry);
+// Shows a hidden window at its place (BrowserDesktop::place) in its present
+// state, a minimised one minimised. Qt's show() would make it fill the page,
+// the default of a top-level window in a browser.
+void showOnBrowserDesktop(Form& form);
+// The end of the program in a page: the task bar goes, and the page is told
+// (its schoolmathEnded()), once; the program then quits as elsewhere, and
+// the page stays.
+void endInBrowserPage();
+
+}  // namespace shell

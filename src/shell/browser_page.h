@@ -1,0 +1,45 @@
+// What the program does with the web page it runs in, beyond Qt's own
+// canvas: the size of the desktop area, touch input, the page's own keys,
+// the end of the program and the first frame. Built for the browser only.
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace shell {
+
+// Scales the canvas so that a desktop of `needed` pixels fits the room the
+// page gives it, and keeps it fitted when the page is resized. The browser
+// draws the canvas scaled (CSS), while Qt keeps working in the desktop's own
+// pixels: its screen is room / scale, never smaller than `needed` in either
+// direction. Where the room holds `needed`, nothing is scaled. Returns the
+// scale now applied.
+double fitCanvasTo(QSize needed);
+// The scale now applied, 1 where nothing is scaled.
+double canvasScale();
+
+// A finger or a pen on the canvas acts as the mouse does: a tap is a click,
+// two taps in quick succession at one place a double click, and a title bar
+// or a border can be dragged. Qt's own touch path would hand the touch to
+// the controls only, at the wrong place on a scaled canvas. Two taps make a
+// double click within `doubleClickMs` and `breadth` pixels of each other.
+void touchActsAsMouse(int doubleClickMs, int breadth);
+
+// The page's own keys for what a window manager gives on a desktop: Alt+N
+// the next window, Alt+Shift+N the one before, Alt+X closes the active one.
+// They are taken from the page before Qt sees them, whichever window holds
+// the focus or none, and handed to pageKeyPressed().
+enum class PageKey { NextWindow = 1, PreviousWindow = 2, CloseWindow = 3 };
+void listenForPageKeys();
+void pageKeyPressed(PageKey key);  // the desktop's (browser_desktop.cpp)
+
+// Tells the page that the program has ended (its schoolmathEnded(), where
+// the page defines one).
+void tellPageProgramEnded();
+
+// Sets the mark `schoolmath-first-frame` in the page's performance timeline
+// once the first frame that shows `window` is composed on the canvas.
+void markFirstFrame(QWidget& window);
+
+}  // namespace shell

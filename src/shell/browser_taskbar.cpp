@@ -1,0 +1,247 @@
+#include "shell/browser_taskbar.h"
+
+#include "shell/form.h"
+#include "shell/registry.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+
+constexpr int kMargin = 2;        // around the buttons
+constexpr int kGap = 3;           // between two buttons
+constexpr int kWidest = 160;      // a button's width when there is room
+constexpr int kIcon = 16;
+constexpr int kPadding = 4;       // between a button's edge and its icon or text
+
+}  // namespace
+
+TaskBar::TaskBar(Registry& registry) : registry_(registry)
+{
+    setObjectName(QStringLiteral("taskBar"));
+    setTitle(QStringLiteral("Панель задач"));
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    connect(&registry_, &Registry::loadedWindow, this, &TaskBar::follow);
+    connect(&registry_, &Registry::unloadedWindow, this, &TaskBar::forget);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TaskBar::focusWindowChanged);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TaskBar::standAlongScreen);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &TaskBar::standAlongScreen);
+    for (const QString& name : registry_.names())
+        if (registry_.loaded(name))
+            follow(name);
+    standAlongScreen();
+}
+
+void TaskBar::standAlongScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect all = screen->geometry();
+    setGeometry(all.left(), all.bottom() + 1 - barHeight, all.width(), barHeight);
+    update();
+}
+
+Form* TaskBar::form(const QString& name) const
+{
+    return registry_.loaded(name);
+}
+
+void TaskBar::follow(const QString& name)
+{
+    if (Form* window = form(name)) {
+        window->installEventFilter(this);
+        if (window->isVisible() && !order_.contains(name))
+            order_.append(name);
+    }
+    update();
+}
+
+void TaskBar::forget(const QString& name)
+{
+    order_.removeAll(name);
+    lastActive_.removeAll(name);
+    if (active_ == name)
+        active_.clear();
+    update();
+}
+
+bool TaskBar::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* window = qobject_cast<Form*>(watched);
+    if (!window)
+        return false;
+    const QString name = window->name();
+    switch (event->type()) {
+    case QEvent::Show:
+        if (registry_.loaded(name) == window && !order_.contains(name))
+            order_.append(name);
+        update();
+        break;
+    case QEvent::Hide:
+        // A window that is minimised stays visible, whatever its window
+        // system said of it.
+        if (!window->isVisible())
+            order_.removeAll(name);
+        update();
+        break;
+    case QEvent::WindowStateChange:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowIconChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// The bar stays above the windows and never keeps the activation: it goes
+// to the window active last of those on the canvas, as a window manager
+// gives it on when the active window closes.
+void TaskBar::focusWindowChanged(QWindow* window)
+{
+    if (window == this) {
+        // Once what is under way is done: an activation already asked for
+        // (a window shown after another was minimised) stands.
+        QTimer::singleShot(0, this, &TaskBar::giveActivationBack);
+        return;
+    }
+    active_.clear();
+    for (const QString& name : std::as_const(order_)) {
+        Form* candidate = form(name);
+        if (window && candidate && candidate->windowHandle() == window)
+            active_ = name;
+    }
+    if (!active_.isEmpty()) {
+        lastActive_.removeAll(active_);
+        lastActive_.prepend(active_);
+    }
+    if (window && isVisible())
+        raise();
+    update();
+}
+
+void TaskBar::giveActivationBack()
+{
+    if (QGuiApplication::focusWindow() != this)
+        return;
+    for (const QString& name : std::as_const(lastActive_)) {
+        Form* candidate = form(name);
+        if (candidate && candidate->isVisible() && !candidate->isMinimized()) {
+            candidate->activateWindow();
+            return;
+        }
+    }
+}
+
+QList<TaskBar::Button> TaskBar::buttons() const
+{
+    QList<Button> shown;
+    const int count = int(order_.size());
+    if (count == 0)
+        return shown;
+    const int room = width() - 2 * kMargin + kGap;
+    const int each = qMin(kWidest, room / count - kGap);
+    int x = kMargin;
+    for (const QString& name : order_) {
+        const Form* window = form(name);
+        if (!window)
+            continue;
+        shown.append({name, window->windowTitle(), QRect(x, kMargin + 1, each, barHeight - 2 * kMargin - 1),
+                      name == active_ && !window->isMinimized(), window->isMinimized()});
+        x += each + kGap;
+    }
+    return shown;
+}
+
+QString TaskBar::buttonAt(QPoint point) const
+{
+    for (const Button& button : buttons())
+        if (button.rect.contains(point))
+            return button.window;
+    return {};
+}
+
+void TaskBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette palette = QApplication::palette();
+    painter.fillRect(QRect(QPoint(0, 0), size()), palette.color(QPalette::Button));
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawLine(0, 1, width() - 1, 1);
+    painter.setPen(palette.color(QPalette::Midlight));
+    painter.drawLine(0, 0, width() - 1, 0);
+
+    QStyle* style = QApplication::style();
+    for (const Button& button : buttons()) {
+        QStyleOptionButton option;
+        option.rect = button.rect;
+        option.palette = palette;
+        const bool sunken = button.active || button.window == pressed_;
+        option.state = QStyle::State_Enabled | (sunken ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised);
+        style->drawControl(QStyle::CE_PushButtonBevel, &option, &painter);
+
+        QRect inside = button.rect.adjusted(kPadding, 0, -kPadding, 0);
+        if (sunken)
+            inside.translate(1, 1);
+        if (const Form* window = form(button.window)) {
+            const QRect iconRect(inside.left(), inside.center().y() - kIcon / 2 + 1, kIcon, kIcon);
+            window->windowIcon().paint(&painter, iconRect);
+        }
+        inside.setLeft(inside.left() + kIcon + kPadding);
+        QFont font = QGuiApplication::font();
+        font.setBold(button.active);
+        painter.setFont(font);
+        painter.setPen(palette.color(QPalette::ButtonText));
+        const QString caption = QFontMetrics(font).elidedText(button.caption, Qt::ElideRight, inside.width());
+        painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    }
+}
+
+void TaskBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed_ = buttonAt(event->position().toPoint());
+    update();
+}
+
+void TaskBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QString name = pressed_;
+    pressed_.clear();
+    update();
+    if (name.isEmpty() || buttonAt(event->position().toPoint()) != name)
+        return;
+    Form* window = form(name);
+    if (!window)
+        return;
+    const bool minimisable = window->windowFlags() & Qt::WindowMinimizeButtonHint;
+    if (name == active_ && !window->isMinimized() && minimisable)
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    else
+        bringForward(name);
+}
+
+void TaskBar::bringForward(const QString& name)
+{
+    Form* window = form(name);
+    if (!window || !window->isVisible())
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace shell

@@ -1,0 +1,68 @@
+// The task bar of the program in a web page, where no desktop gives one.
+// Built for the browser only.
+#pragma once
+
+#include <QRasterWindow>
+#include <QStringList>
+
+namespace shell {
+
+class Form;
+class Registry;
+
+// Along the bottom edge of the page: a button for each visible window of the
+// program, a minimised one included, with the window's icon and caption, in
+// the order the windows appeared; the active window's button is pressed in.
+// A click on a minimised window's button restores it, raised and active; on
+// another's, it activates that window; on the active one's, it minimises
+// the window where the window has a minimise button.
+//
+// It is the runtime's window, not one of the program's: a plain Qt window
+// rather than a widget, so it is none of the application's top-level
+// widgets and never counts as a visible window. It stays above the program's
+// windows and never keeps the activation: the window that had it gets it
+// back.
+class TaskBar : public QRasterWindow {
+    Q_OBJECT
+public:
+    explicit TaskBar(Registry& registry);
+
+    static constexpr int barHeight = 28;
+
+    // What the bar shows, button by button from the left.
+    struct Button {
+        QString window;  // its registry name
+        QString caption;
+        QRect rect;      // in the bar
+        bool active;
+        bool minimised;
+    };
+    QList<Button> buttons() const;
+
+    // Puts the window to the front as its button does: restored when
+    // minimised, raised and active.
+    void bringForward(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow(const QString& name);
+    void forget(const QString& name);
+    void focusWindowChanged(QWindow* window);
+    void giveActivationBack();
+    void standAlongScreen();
+    QString buttonAt(QPoint point) const;
+    Form* form(const QString& name) const;
+
+    Registry& registry_;
+    QStringList order_;  // the windows that have a button
+    QString active_;     // the window whose button is pressed in, if any
+    QStringList lastActive_;  // the windows that were active, the latest first
+    QString pressed_;    // the button the mouse went down on
+};
+
+}  // namespace shell

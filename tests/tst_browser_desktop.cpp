@@ -1,0 +1,403 @@
+// The desktop of the program in a web page: the windows at their places on
+// the canvas, the task bar's buttons and what a click on them does, the
+// page's own keys, the end of the program there, the notice's own shape.
+#include "system_fixture.h"
+
+#include "app/startup.h"
+#include "shell/browser_desktop.h"
+#include "shell/browser_taskbar.h"
+#include "shell/form.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <emscripten.h>
+
+using namespace testing;
+
+namespace {
+
+const QString ok = QStringLiteral("yfxfkj/Command1");
+
+shell::TaskBar* taskBar()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->objectName() == QLatin1String("taskBar"))
+            return qobject_cast<shell::TaskBar*>(window);
+    return nullptr;
+}
+
+// The bar's buttons as "name" with "*" for the pressed-in one and "_" for a
+// minimised window's.
+QStringList buttons()
+{
+    QStringList shown;
+    if (shell::TaskBar* bar = taskBar())
+        for (const auto& button : bar->buttons())
+            shown << button.window + (button.active ? QStringLiteral("*") : QString())
+                         + (button.minimised ? QStringLiteral("_") : QString());
+    return shown;
+}
+
+QRect buttonRect(const QString& name)
+{
+    if (shell::TaskBar* bar = taskBar())
+        for (const auto& button : bar->buttons())
+            if (button.window == name)
+                return button.rect;
+    return {};
+}
+
+void clickTaskBar(const QString& name)
+{
+    const QRect rect = buttonRect(name);
+    QVERIFY2(rect.isValid(), qPrintable(name + QStringLiteral(" has no button")));
+    QTest::mouseClick(taskBar(), Qt::LeftButton, {}, rect.center());
+    settle();
+}
+
+// "window/control" clicks a button or label; "close:window" the close box;
+// "minimise:window" the registry's Minimise; "bar:window" the window's
+// task-bar button; "key:N", "key:shift+N", "key:X" the page's Alt keys.
+void act(const QString& step)
+{
+    const QString what = step.section(QLatin1Char(':'), 0, 0);
+    const QString whom = step.section(QLatin1Char(':'), 1);
+    if (what == QLatin1String("close")) {
+        closeByCloseBox(whom);
+    } else if (what == QLatin1String("minimise")) {
+        shell::Registry::instance().minimise(whom);
+    } else if (what == QLatin1String("bar")) {
+        clickTaskBar(whom);
+    } else if (what == QLatin1String("key")) {
+        const bool shift = whom.startsWith(QLatin1String("shift+"));
+        const QString code = QStringLiteral("Key") + whom.right(1);
+        // As the browser hands the page a key: to the window, before Qt.
+        emscripten_run_script(qPrintable(
+            QStringLiteral("window.dispatchEvent(new KeyboardEvent('keydown', {code: '%1', key: '%2', altKey: true, "
+                           "shiftKey: %3, bubbles: true, cancelable: true}))")
+                .arg(code, whom.right(1).toLower(), shift ? QStringLiteral("true") : QStringLiteral("false"))));
+    } else {
+        clickButton(step.section(QLatin1Char('/'), 0, 0), step.section(QLatin1Char('/'), 1));
+    }
+    settle();
+}
+
+// The registry's window that is active, empty when none is.
+QString activeWindow()
+{
+    auto* form = qobject_cast<shell::Form*>(QApplication::activeWindow());
+    return form ? form->name() : QString();
+}
+
+}  // namespace
+
+class BrowserDesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowsStandAtTheirPlaces();
+    void smallerPageScalesTheDesktop_data();
+    void smallerPageScalesTheDesktop();
+    void defaultPlaceKeepsTheFrameWhole();
+    void unreachableWindowMovesIn_data();
+    void unreachableWindowMovesIn();
+    void taskBarButtons_data();
+    void taskBarButtons();
+    void taskBarClick_data();
+    void taskBarClick();
+    void pageKeys_data();
+    void pageKeys();
+    void taskBarIsNoWindowOfTheProgram();
+    void noticeShowsItsShape();
+    void endTellsThePage();  // last: the program has ended after it
+};
+
+// Every window at its stored place, frame and title bar on the desktop area
+// above the task bar: the canvas is scaled to hold them all.
+void BrowserDesktopTest::windowsStandAtTheirPlaces()
+{
+    System system;
+    shell::BrowserDesktop* desktop = system.registry().findChild<shell::BrowserDesktop*>();
+    QVERIFY(desktop);
+    const QRect area = desktop->area();
+    QVERIFY(taskBar());
+    QCOMPARE(taskBar()->geometry(), QRect(area.left(), area.bottom() + 1, area.width(), shell::TaskBar::barHeight));
+    for (const QString& name : system.registry().names()) {
+        const QJsonObject stored = storedDescription(name);
+        if (stored.value(QLatin1String("startUpPosition")).toString() != QLatin1String("manual"))
+            continue;
+        system.registry().show(name);
+        settle();
+        QWidget* form = window(name);
+        QCOMPARE(form->geometry(), pixels(stored));
+        QVERIFY2(area.contains(form->frameGeometry()),
+                 qPrintable(QStringLiteral("%1's frame %2,%3 %4x%5 beyond the area %6x%7")
+                                .arg(name)
+                                .arg(form->frameGeometry().x())
+                                .arg(form->frameGeometry().y())
+                                .arg(form->frameGeometry().width())
+                                .arg(form->frameGeometry().height())
+                                .arg(area.width())
+                                .arg(area.height())));
+    }
+}
+
+void BrowserDesktopTest::smallerPageScalesTheDesktop_data()
+{
+    QTest::addColumn<QSize>("page");  // in CSS pixels
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("wide and low") << QSize(1400, 500);
+}
+
+// The page made smaller while the windows stand: the desktop keeps its size
+// (the canvas is drawn scaled), and so does every window its place.
+void BrowserDesktopTest::smallerPageScalesTheDesktop()
+{
+    QFETCH(QSize, page);
+    System system;
+    system.start();
+    act(ok);
+    const QStringList shown{QStringLiteral("Ukfdyfz"), QStringLiteral("Xfcbrb")};
+    const QRect before = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    const auto resizePage = [](const QString& width, const QString& height) {
+        emscripten_run_script(qPrintable(
+            QStringLiteral("(function() { var screen = Module.qtContainerElements[0]; screen.style.width = '%1'; "
+                           "screen.style.height = '%2'; window.dispatchEvent(new Event('resize')); })()")
+                .arg(width, height)));
+    };
+    resizePage(QStringLiteral("%1px").arg(page.width()), QStringLiteral("%1px").arg(page.height()));
+    QTest::qWait(200);
+    const QRect area = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    resizePage(QString(), QString());
+    QTest::qWait(200);
+
+    // The clock's frame reaches x 1259, the main page's y 616.
+    QVERIFY2(area.width() >= 1259 && area.height() >= 616,
+             qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
+    // Scaled as a whole: the desktop has the page's proportions.
+    QVERIFY(qAbs(area.width() * double(page.height()) / page.width() - (area.height() + shell::TaskBar::barHeight)) < 2);
+    for (const QString& name : shown)
+        QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
+    QCOMPARE(system.registry().findChild<shell::BrowserDesktop*>()->area(), before);
+}
+
+void BrowserDesktopTest::defaultPlaceKeepsTheFrameWhole()
+{
+    System system;
+    const QString help = QStringLiteral("Help11");
+    for (int round = 0; round < 2; ++round) {  // and again once reloaded
+        system.registry().show(help);
+        settle();
+        QWidget* form = window(help);
+        QCOMPARE(form->frameGeometry().topLeft(), shell::BrowserDesktop::defaultFramePlace);
+        QCOMPARE(form->size(), pixels(storedDescription(help)).size());
+        closeByCloseBox(help);
+    }
+}
+
+void BrowserDesktopTest::unreachableWindowMovesIn_data()
+{
+    QTest::addColumn<QPoint>("storedAt");  // the clock's client area, in pixels
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("partly beyond the right edge stays") << QPoint(-1, 28) << false;
+    QTest::newRow("wholly beyond the right edge") << QPoint(5000, 28) << true;
+    QTest::newRow("wholly below the task bar") << QPoint(200, 5000) << true;
+    QTest::newRow("title bar above the top") << QPoint(200, 2) << true;
+    QTest::newRow("wholly left of the page") << QPoint(-400, 100) << true;
+}
+
+// The clock's stored place changed for the case, the program's windows
+// composed again with it; -1 for x stands for "half beyond the right edge".
+void BrowserDesktopTest::unreachableWindowMovesIn()
+{
+    QFETCH(QPoint, storedAt);
+    QFETCH(bool, moved);
+    System system;
+    const QRect area = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    const QString clock = QStringLiteral("Xfcbrb");
+    if (storedAt.x() == -1)
+        storedAt.setX(area.right() - 60);
+    const auto read = [&](const QString& name) {
+        shell::WindowDescription description = shell::loadDescription(name);
+        if (name == clock) {
+            description.left = storedAt.x() * shell::twipsPerPixel;
+            description.top = storedAt.y() * shell::twipsPerPixel;
+        }
+        return description;
+    };
+    app::compose(system.registry(), [] { return QTime(10, 0, 0); }, read);
+    system.registry().show(clock);
+    settle();
+    QWidget* form = window(clock);
+    const QRect frame = form->frameGeometry();
+    const int titleHeight = form->geometry().top() - frame.top();
+    app::compose(system.registry(), [] { return QTime(10, 0, 0); });  // the stored descriptions again
+
+    QCOMPARE(form->geometry().topLeft() != storedAt, moved);
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), titleHeight));
+    QVERIFY2(area.intersects(titleBar) && area.top() <= titleBar.top(), "the title bar cannot be reached");
+    if (moved)
+        QVERIFY(area.contains(frame));
+}
+
+void BrowserDesktopTest::taskBarButtons_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the start prompt") << QStringList{} << QStringList{"yfxfkj*"};
+    QTest::newRow("after Ok, the clock active last") << QStringList{ok} << QStringList{"Ukfdyfz", "Xfcbrb*"};
+    QTest::newRow("the calculator minimised by На главную")
+        << QStringList{ok, "Ukfdyfz/Command3", "Calc/Forrm2"} << QStringList{"Xfcbrb", "Calc_", "Ukfdyfz*"};
+    QTest::newRow("minimised and hidden: Калькулятор leaves it minimised")
+        << QStringList{ok, "Ukfdyfz/Command3", "Calc/Forrm2", "Ukfdyfz/Command3"} << QStringList{"Xfcbrb*", "Calc_"};
+    QTest::newRow("a hidden window has none")
+        << QStringList{ok, "Ukfdyfz/Command5"} << QStringList{"Xfcbrb", "Games*"};
+    QTest::newRow("a closed window has none") << QStringList{ok, "close:Xfcbrb"} << QStringList{"Ukfdyfz*"};
+    QTest::newRow("Cancel: none at all") << QStringList{"yfxfkj/Command2"} << QStringList{};
+}
+
+void BrowserDesktopTest::taskBarButtons()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTRY_COMPARE(buttons(), expected);
+    for (const auto& button : taskBar()->buttons())
+        QCOMPARE(button.caption, window(button.window)->windowTitle());
+}
+
+void BrowserDesktopTest::taskBarClick_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList minimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2"};
+    QTest::newRow("a minimised window restored")
+        << (minimised + QStringList{"bar:Calc"}) << "Calc" << QStringList{"Xfcbrb", "Calc*", "Ukfdyfz"};
+    QTest::newRow("restored after Калькулятор hid the main page")
+        << (minimised + QStringList{"Ukfdyfz/Command3", "bar:Calc"}) << "Calc" << QStringList{"Xfcbrb", "Calc*"};
+    QTest::newRow("another window activated") << QStringList{ok, "bar:Ukfdyfz"} << "Ukfdyfz"
+                                              << QStringList{"Ukfdyfz*", "Xfcbrb"};
+    QTest::newRow("the active one without a minimise button stays")
+        << QStringList{ok, "bar:Xfcbrb"} << "Xfcbrb" << QStringList{"Ukfdyfz", "Xfcbrb*"};
+    QTest::newRow("the active one with a minimise button minimised")
+        << QStringList{"bar:yfxfkj"} << "" << QStringList{"yfxfkj_"};
+    QTest::newRow("that one restored again") << QStringList{"bar:yfxfkj", "bar:yfxfkj"} << "yfxfkj"
+                                             << QStringList{"yfxfkj*"};
+}
+
+void BrowserDesktopTest::taskBarClick()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, active);
+    QFETCH(QStringList, expected);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTRY_COMPARE(activeWindow(), active);
+    QTRY_COMPARE(buttons(), expected);
+    if (!active.isEmpty()) {
+        QWidget* form = window(active);
+        QVERIFY(!isMinimised(active));
+        QCOMPARE(form->windowHandle()->visibility(), QWindow::Windowed);
+    }
+}
+
+void BrowserDesktopTest::pageKeys_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QStringList>("visible");
+    const QStringList minimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2"};  // the bar: clock, Calc, main page
+    QTest::newRow("next: wraps to the first") << (minimised + QStringList{"key:N"}) << "Xfcbrb"
+                                             << QStringList{"Ukfdyfz", "Calc", "Xfcbrb"};
+    QTest::newRow("next twice: the minimised one restored") << (minimised + QStringList{"key:N", "key:N"}) << "Calc"
+                                                            << QStringList{"Ukfdyfz", "Calc", "Xfcbrb"};
+    QTest::newRow("previous: the minimised one restored") << (minimised + QStringList{"key:shift+N"}) << "Calc"
+                                                          << QStringList{"Ukfdyfz", "Calc", "Xfcbrb"};
+    QTest::newRow("close the active one") << QStringList{ok, "key:X"} << "Ukfdyfz" << QStringList{"Ukfdyfz"};
+    QTest::newRow("close, then the next: the only one left")
+        << QStringList{ok, "key:X", "key:N"} << "Ukfdyfz" << QStringList{"Ukfdyfz"};
+}
+
+void BrowserDesktopTest::pageKeys()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, active);
+    QFETCH(QStringList, visible);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTRY_COMPARE(activeWindow(), active);
+    QVERIFY(!isMinimised(active));
+    QCOMPARE(visibleWindows(), visible);
+}
+
+// Cancel leaves nothing of the program visible: the end comes though the
+// task bar is still on the canvas.
+void BrowserDesktopTest::taskBarIsNoWindowOfTheProgram()
+{
+    System system;
+    system.start();
+    QVERIFY(taskBar() && taskBar()->isVisible());
+    act(QStringLiteral("yfxfkj/Command2"));
+    QTRY_COMPARE(system.endCount(), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible() || !qobject_cast<shell::Form*>(top), qPrintable(top->objectName()));
+}
+
+// The balloon is drawn on a transparent window: beside its arrow, where its
+// rectangle would be, the window behind shows through.
+void BrowserDesktopTest::noticeShowsItsShape()
+{
+    System system;
+    system.start();
+    act(ok);
+    act(QStringLiteral("Ukfdyfz/Command3"));
+    QWidget* a = control(QStringLiteral("Calc"), QStringLiteral("A"));
+    typeInto(a, QStringLiteral("x"));
+    act(QStringLiteral("Calc/cmdP"));
+    QLabel* notice = shownNotice(QStringLiteral("Calc"));
+    QVERIFY(notice);
+    QVERIFY(notice->testAttribute(Qt::WA_TranslucentBackground));
+    const QImage drawn = notice->grab().toImage();
+    QVERIFY(drawn.hasAlphaChannel());
+    int clear = 0, solid = 0;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(drawn.width() - 1, 0), QPoint(0, drawn.height() - 1),
+                                QPoint(drawn.width() - 1, drawn.height() - 1)})
+        (qAlpha(drawn.pixel(corner)) == 0 ? clear : solid) += 1;
+    QCOMPARE(clear, 2);  // the two corners beside the arrow
+    QCOMPARE(qAlpha(drawn.pixel(drawn.rect().center())), 255);
+}
+
+// Without a test's own end, the program's: every window unloaded, the task
+// bar gone and the page's schoolmathEnded() called, once.
+void BrowserDesktopTest::endTellsThePage()
+{
+    emscripten_run_script("window.schoolmathEndedCalls = 0; "
+                          "window.schoolmathEnded = function() { window.schoolmathEndedCalls += 1; };");
+    System system;
+    system.start();
+    system.registry().setEndOfSystem(nullptr);
+    act(QStringLiteral("yfxfkj/Command2"));
+    QTRY_COMPARE(emscripten_run_script_int("window.schoolmathEndedCalls"), 1);
+    QTest::qWait(100);
+    QCOMPARE(emscripten_run_script_int("window.schoolmathEndedCalls"), 1);
+    for (const QString& name : system.registry().names())
+        QVERIFY2(!isLoaded(name), qPrintable(name));
+    QVERIFY(!taskBar()->isVisible());
+}
+
+QTEST_MAIN(BrowserDesktopTest)
+#include "tst_browser_desktop.moc"

@@ -1,0 +1,457 @@
+#!/usr/bin/python3
+"""What a screen reader finds in the program's page, read from Chromium's
+accessibility tree (Accessibility.getFullAXTree, the tree the browser hands
+to every screen reader), in headless Chromium through tests/web/chromium.py.
+
+  walk     a walk by keyboard alone, real key events only, from the start
+           prompt through every calculation window (a result and a fault in
+           each), the help hub and its help, the farewell window, to the end
+           page, with the page's own keys for the next window and for closing
+           one. After every step: the active window is a dialog named by its
+           caption, the focused element is the control Qt's focus is on, with
+           its name (and its text, for a box), hidden and minimised windows
+           are not in the tree, and a result or a fault notice stands in its
+           live region (status, alert);
+  places   at every page size of the table: each element stands over its
+           control on the canvas (a real click at the element's middle goes
+           through to the canvas and puts Qt's focus, and so the page's, on
+           that very control), and the tree draws nothing (the screen is the
+           same with the tree and without it).
+
+    accessibility.py --build BUILD_DIR            (the page laid out from a build)
+    accessibility.py --page FOLDER                (a laid-out page folder)
+    accessibility.py --build DIR --case walk      (one case; --list for all)
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, '..', '..'))
+STEP_SECONDS = 10       # the longest a step waits for the tree it expects
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ------------------------------------------------------------------ the page
+
+def lay_out_page(build, folder):
+    """The program's page from a build tree: its .js, .wasm and Qt's loader
+    beside the page made from packaging/web/index.html."""
+    for name in ('schoolmath.js', 'schoolmath.wasm', 'qtloader.js'):
+        shutil.copy(os.path.join(build, name), folder)
+    subprocess.run(['/usr/bin/python3', os.path.join(SOURCE, 'packaging', 'web', 'make-pages.py'), 'folder',
+                    os.path.join(SOURCE, 'packaging', 'web', 'index.html'), os.path.join(folder, 'index.html'),
+                    'test'], check=True)
+
+
+def open_page(browser, server, width, height, ratio=1):
+    page = browser.new_page(width=width, height=height, device_scale_factor=ratio)
+    page.set_locale('ru')
+    page.send('Emulation.setFocusEmulationEnabled', {'enabled': True})
+    page.send('Accessibility.enable')
+    page.navigate(server.url('/index.html'))
+    page.wait_for('!!document.querySelector("#schoolmath-mirror [role=dialog]")', timeout=90)
+    return page
+
+
+# ------------------------------------------------------------------ the tree
+
+class Node:
+    def __init__(self, raw, tree):
+        self.raw = raw
+        self.tree = tree
+        self.role = raw.get('role', {}).get('value', '')
+        self.name = raw.get('name', {}).get('value', '') or ''
+        self.description = raw.get('description', {}).get('value', '') or ''
+        self.value = raw.get('value', {}).get('value', '')
+        self.properties = {p['name']: p['value'].get('value') for p in raw.get('properties', ())}
+        self.ignored = raw.get('ignored', False)
+
+    @property
+    def children(self):
+        return [self.tree.nodes[c] for c in self.raw.get('childIds', ()) if c in self.tree.nodes]
+
+    @property
+    def parent(self):
+        return self.tree.nodes.get(self.raw.get('parentId'))
+
+    def walk(self):
+        yield self
+        for child in self.children:
+            yield from child.walk()
+
+    def text(self):
+        """The words of the node's text below it, as a reader reads them."""
+        return ' '.join(n.name for n in self.walk() if n.role == 'StaticText' and not n.ignored).strip()
+
+    def ancestor(self, role):
+        node = self
+        while node is not None and node.role != role:
+            node = node.parent
+        return node
+
+    def __repr__(self):
+        return '%s %r' % (self.role, self.name)
+
+
+class Tree:
+    """Chromium's accessibility tree of the page, as it stands."""
+
+    def __init__(self, page):
+        raw = page.send('Accessibility.getFullAXTree')['nodes']
+        self.nodes = {n['nodeId']: Node(n, self) for n in raw}
+        self.root = Node(raw[0], self) if raw else None
+        self.root = self.nodes[raw[0]['nodeId']]
+
+    def all(self, role=None):
+        return [n for n in self.root.walk() if not n.ignored and (role is None or n.role == role)]
+
+    @property
+    def focused(self):
+        found = [n for n in self.all() if n.properties.get('focused') and n.role != 'RootWebArea']
+        return found[-1] if found else None
+
+    def dialogs(self):
+        return [n.name for n in self.all('dialog')]
+
+    def active_window(self):
+        focused = self.focused
+        return focused.ancestor('dialog') if focused else None
+
+    def live(self, role):
+        regions = self.all(role)
+        return ' '.join(region.text() for region in regions).strip() if regions else None
+
+    def task_bar(self):
+        bars = self.all('toolbar')
+        if not bars:
+            return None
+        return [(b.name, b.properties.get('pressed') in (True, 'true')) for b in bars[0].walk() if b.role == 'button']
+
+    def dump(self):
+        lines = []
+
+        def show(node, depth):
+            if not node.ignored and node.role not in ('InlineTextBox',):
+                flags = [k for k in ('focused', 'disabled', 'pressed') if node.properties.get(k) not in (None, False, 'false')]
+                lines.append('  ' * depth + repr(node) + (' value=%r' % node.value if node.value else '')
+                             + (' description=%r' % node.description if node.description else '')
+                             + (' [%s]' % ','.join(flags) if flags else ''))
+                depth += 1
+            for child in node.children:
+                show(child, depth)
+        show(self.root, 0)
+        return '\n'.join(lines)
+
+
+# ------------------------------------------------------------------ the walk
+
+def expect(page, title, active=None, focus=None, value=None, description=None, windows=None,
+           status=None, alert=None, no_alert=False, taskbar=None, text=None, ended=False):
+    """Waits until the tree holds all that is given, else fails with the tree."""
+    deadline = time.monotonic() + STEP_SECONDS
+    while True:
+        tree = Tree(page)
+        wrong = wrong_in(tree, active, focus, value, description, windows, status, alert, no_alert, taskbar,
+                         text, ended, page)
+        if not wrong:
+            return tree
+        if time.monotonic() > deadline:
+            raise Failure('%s: %s\n--- the tree:\n%s' % (title, wrong, tree.dump()))
+        time.sleep(0.1)
+
+
+def wrong_in(tree, active, focus, value, description, windows, status, alert, no_alert, taskbar, text, ended, page):
+    focused = tree.focused
+    if ended:
+        if tree.dialogs() or tree.task_bar():
+            return 'the program ended, but its windows are in the tree: %s' % tree.dialogs()
+        if not focused or (focused.role, focused.name) != ('button', 'Запустить снова'):
+            return 'the focus is on %r, not on the end page\'s «Запустить снова»' % focused
+        return None
+    if active is not None:
+        window = tree.active_window()
+        if window is None or window.name != active:
+            return 'the active window is %r, not the dialog %r' % (window, active)
+        if window.properties.get('modal') in (True, 'true'):
+            return 'the dialog %r is modal' % active
+    if focus is not None:
+        role, name = focus
+        if focused is None or (focused.role, focused.name) != (role, name):
+            return 'the focus is on %r, not on %s %r' % (focused, role, name)
+    if value is not None and (focused is None or not (focused.value or '').startswith(value)):
+        return 'the focused box holds %r, not %r' % (focused.value if focused else None, value)
+    if description is not None and (focused is None or focused.description != description):
+        return 'the focused element is described as %r, not %r' % (focused.description if focused else None,
+                                                                      description)
+    if windows is not None and sorted(tree.dialogs()) != sorted(windows):
+        return 'the windows in the tree are %s, not %s' % (tree.dialogs(), windows)
+    if status is not None and tree.live('status') != status:
+        return 'the status region says %r, not %r' % (tree.live('status'), status)
+    if alert is not None and not (tree.live('alert') or '').startswith(alert):
+        return 'the alert says %r, not %r' % (tree.live('alert'), alert)
+    if no_alert and tree.live('alert'):
+        return 'an alert still says %r' % tree.live('alert')
+    if taskbar is not None and tree.task_bar() != taskbar:
+        return 'the task bar holds %s, not %s' % (tree.task_bar(), taskbar)
+    if text is not None and not any(text in n.text() for n in tree.all('dialog')):
+        return 'no window of the tree reads %r' % text
+    # Nothing is said twice: a description that repeats the name, or a
+    # window's text that its description says again.
+    for node in tree.all():
+        if node.description and node.description == node.name:
+            return '%r is described by its own name' % node
+    return None
+
+
+MAIN = '(=Главная страничка =)'
+CLOCK = 'Часики'
+
+
+def walk(page):
+    """The pupil's walk; every step presses real keys, then reads the tree."""
+    ALT, SHIFT = chromium.ALT, chromium.SHIFT
+    steps = []
+
+    def step(title, keys=(), typed=None, **expected):
+        for key in keys:
+            if key == 'Shift+Tab':
+                page.key('Tab', SHIFT)
+            elif key.startswith('Alt+Shift+'):
+                page.chord(ALT | SHIFT, key[len('Alt+Shift+'):].lower())
+            elif key.startswith('Alt+'):
+                page.chord(ALT, key[len('Alt+'):].lower())
+            else:
+                page.key(key)
+        if typed is not None:
+            page.type_text(typed)
+        expect(page, title, **expected)
+        steps.append(title)
+
+    step('the start prompt', active='Form5', focus=('button', 'Ok: продолжить работу'), windows=['Form5'],
+         text='Продолжить работу программы?', taskbar=[('Form5', True)])
+    step('Ok: the main page and the clock, the clock active', ['Enter'], active=CLOCK,
+         focus=('dialog', CLOCK), windows=[MAIN, CLOCK], text='Секунды: ')
+    step('Tab in the clock passes to the main page', ['Tab'], active=MAIN, focus=('button', 'Теорема Пифагора'))
+
+    # Pythagoras: a result, then a letter's fault.
+    step('the Pythagorean window', ['Enter'], active='Теорема Пифагора', focus=('textbox', 'Катет A'),
+         windows=[CLOCK, 'Теорема Пифагора'])
+    step('leg A typed', typed='3', focus=('textbox', 'Катет A'), value='3')
+    step('to leg B', ['Tab'], typed='4', focus=('textbox', 'Катет B'), value='4')
+    step('to Считать.', ['Tab'], focus=('button', 'Считать. Квадрат гипотенузы'))
+    step('Считать.: the square of the hypotenuse', ['Enter'], status='Квадрат гипотенузы: 25')
+    step('a letter in leg A', ['Shift+Tab', 'Shift+Tab'], typed='ф', focus=('textbox', 'Катет A'), value='ф')
+    step('Считать.: the notice of the letter', ['Tab', 'Tab', 'Enter'],
+         focus=('button', 'Считать. Квадрат гипотенузы'), alert='Здесь нужно число, например 2,5')
+    step('a key takes the notice away', ['Tab'], focus=('textbox', 'Гипотенуза'), no_alert=True)
+    step('to На главную', ['Tab', 'Tab', 'Tab'], focus=('button', 'На главную'))
+    step('back to the main page', ['Enter'], active=MAIN, windows=[MAIN, CLOCK], status='')
+
+    # The quadratic equation: Enter in a box does what its click does.
+    step('to the quadratic equation', ['Tab'], focus=('button', 'Решение квадратных уравнений'))
+    step('the quadratic window', ['Enter'], active='Form2', focus=('textbox', 'Коэффициент A'))
+    step('A', typed='1', value='1')
+    step('B', ['Tab'], typed='-3', focus=('textbox', 'Коэффициент B'), value='-3')
+    step('C', ['Tab'], typed='2', focus=('textbox', 'Коэффициент C'), value='2')
+    step('to the discriminant, which says what Enter does', ['Tab'], focus=('textbox', 'Дискриминант'),
+         description='Enter: вычислить дискриминант')
+    step('Enter: the discriminant', ['Enter'], status='Дискриминант: 1', value='1')
+    step('Enter: the first root', ['Tab', 'Enter'], focus=('textbox', 'Первый корень'), status='Первый корень: 1')
+    step('Enter: the second root', ['Tab', 'Enter'], focus=('textbox', 'Второй корень'), status='Второй корень: 2')
+    step('A made 0', ['Shift+Tab'] * 5, typed='0', focus=('textbox', 'Коэффициент A'), value='0')
+    step('Enter: the second root divides by zero', ['Tab'] * 5 + ['Enter'], focus=('textbox', 'Второй корень'),
+         alert='Деление на ноль')
+    step('to На главную', ['Tab'], focus=('button', 'На главную'), no_alert=True)
+    step('back to the main page', ['Enter'], active=MAIN)
+
+    # The calculator: a result, a division by zero, and На главную minimises it.
+    step('to the calculator', ['Tab'], focus=('button', 'Калькулятор'))
+    step('the calculator', ['Enter'], active='Form1', focus=('textbox', 'Первое число'))
+    step('first number', typed='7', value='7')
+    step('second number', ['Tab'], typed='2', focus=('textbox', 'Второе число'), value='2')
+    step('+: the sum', ['Tab', 'Tab', 'Enter'], focus=('button', '+: сложить'), status='Результат: 9')
+    step('the second number made 0', ['Shift+Tab', 'Shift+Tab'], typed='0', focus=('textbox', 'Второе число'),
+         value='0')
+    step('\\: the notice of the division by zero', ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter'],
+         focus=('button', '\\: разделить'), alert='Деление на ноль')
+    step('to На главную', ['Tab'], focus=('button', 'На главную'))
+    step('На главную minimises the calculator: out of the tree, in the task bar', ['Enter'], active=MAIN,
+         windows=[MAIN, CLOCK], taskbar=[(CLOCK, False), ('Form1', False), (MAIN, True)])
+
+    # The figures' areas, a letter's fault in the triangle.
+    step('to the figures', ['Tab'], focus=('button', 'Рассчёт площади фигур'))
+    step('the figure chooser', ['Enter'], active='Form2', focus=('button', 'Рассчёт площади треугольника'))
+    step('the triangle', ['Enter'], active='Площадь треугольника', focus=('textbox', 'Площадь'),
+         description='Enter: вычислить площадь')
+    step('height', ['Tab'], typed='4', focus=('textbox', 'Высота'), value='4')
+    step('base', ['Tab'], typed='6', focus=('textbox', 'Основание'), value='6')
+    step('Enter: the triangle\'s area', ['Shift+Tab', 'Shift+Tab', 'Enter'], focus=('textbox', 'Площадь'),
+         status='Площадь: 12')
+    step('a letter for the height', ['Tab'], typed='ф', focus=('textbox', 'Высота'), value='ф')
+    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=('textbox', 'Площадь'),
+         alert='Здесь нужно число')
+    step('to К выбору', ['Shift+Tab'], focus=('button', 'К выбору'))
+    step('back to the chooser', ['Enter'], active='Form2', focus=('button', 'Рассчёт площади треугольника'))
+    step('to the trapezoid', ['Tab', 'Tab'], focus=('button', 'Рассчёт площади трапеции'))
+    step('the trapezoid', ['Enter'], active='Form4', focus=('textbox', 'Площадь'))
+    step('height', ['Tab'], typed='4', focus=('textbox', 'Высота'))
+    step('second base', ['Tab'], typed='5', focus=('textbox', 'Второе основание'))
+    step('first base', ['Tab'], typed='3', focus=('textbox', 'Первое основание'))
+    step('round to the area', ['Tab', 'Tab', 'Tab'], focus=('textbox', 'Площадь'))
+    step('Enter: the trapezoid\'s area', ['Enter'], status='Площадь: 16')
+    step('back to the chooser', ['Shift+Tab', 'Enter'], active='Form2', focus=('button', 'Рассчёт площади трапеции'))
+    step('the rectangle', ['Shift+Tab', 'Enter'], active='Площадь прямоугольника =)', focus=('textbox', 'Площадь'))
+    step('width', ['Tab'], typed='5', focus=('textbox', 'Ширина'))
+    step('length', ['Tab'], typed='3', focus=('textbox', 'Длина'))
+    step('typing in the area computes it', ['Shift+Tab', 'Shift+Tab'], typed='1', focus=('textbox', 'Площадь'),
+         status='Площадь: 15')
+    step('back to the main page', ['Shift+Tab', 'Shift+Tab', 'Enter'], active=MAIN)
+
+    # Help: its text in the tree; the page's keys to the window before and
+    # the next, and for closing one.
+    step('to help', ['Tab'], focus=('button', 'Помощь по работе с программой'))
+    step('the help hub', ['Enter'], active='Help')
+    step('the quadratic equation\'s help reads its text', ['Enter'], active='...Квадратные уравнения...',
+         focus=('dialog', '...Квадратные уравнения...'), text='В разделах')
+    step('Alt+Shift+N: the window before, the hub', ['Alt+Shift+N'], active='Help')
+    step('Alt+N: the next, the help again', ['Alt+N'], active='...Квадратные уравнения...')
+    step('Alt+X closes the help: the hub active', ['Alt+X'], active='Help',
+         windows=[CLOCK, 'Help'])
+    step('to На главную', ['Shift+Tab', 'Shift+Tab'], focus=('button', 'На главную'))
+    step('back to the main page', ['Enter'], active=MAIN)
+
+    # Exit: the farewell and its texts; Escape hides it; the minimised
+    # calculator is left, brought back and closed by the page's keys.
+    step('to Exit', ['Tab', 'Tab'], focus=('button', 'Exit'))
+    step('Exit: the farewell', ['Enter'], active='Form5', windows=['Form5'],
+         text='И следите за обновлениями программы! :-)')
+    step('Escape hides the farewell window', ['Escape'], windows=[], taskbar=[('Form1', False)])
+    step('Alt+N: the minimised calculator', ['Alt+N'], active='Form1', windows=['Form1'])
+    step('Alt+X: nothing is left, the end page', ['Alt+X'], ended=True)
+    return steps
+
+
+# ------------------------------------------------------------------ places
+
+# The task bar, the windows' frames and the controls, at the page's sizes
+# and pixel ratios: (width, height, ratio).
+PLACES = {
+    'places-1280x1024': (1280, 1024, 1),
+    'places-1024x768': (1024, 768, 1),
+    'places-1280x1024-ratio2': (1280, 1024, 2),
+}
+
+
+def element_middle(page, id):
+    rect = page.evaluate('''(() => {
+        const e = document.querySelector('#schoolmath-mirror [data-id="%s"]');
+        if (!e) return null;
+        const r = e.getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height];
+    })()''' % id)
+    check(rect and rect[2] > 2 and rect[3] > 2, '%s has no place in the page: %s' % (id, rect))
+    return rect[0], rect[1]
+
+
+def focused_id(page):
+    return page.evaluate('document.activeElement && document.activeElement.dataset ? '
+                         'document.activeElement.dataset.id || "" : ""')
+
+
+def places(page):
+    """A click at an element's middle lands on its control."""
+    page.key('Enter')          # Ok
+    expect(page, 'the main page', windows=[MAIN, CLOCK])
+    x, y = element_middle(page, 'Ukfdyfz/Command2')
+    page.click(x, y)
+    expect(page, 'the quadratic window, by a click through the tree', active='Form2')
+    for box, name in (('C', 'Коэффициент C'), ('A', 'Коэффициент A'), ('D', 'Дискриминант'),
+                      ('B', 'Коэффициент B')):
+        x, y = element_middle(page, 'Ur/' + box)
+        page.click(x, y)
+        expect(page, 'a click at the middle of %s' % box, focus=('textbox', name))
+        check(focused_id(page) == 'Ur/' + box, 'the page\'s focus is on %s, not on Ur/%s' % (focused_id(page), box))
+    # The task bar's buttons stand over the bar's: a click on the clock's
+    # makes it active.
+    x, y = element_middle(page, 'taskbar/Xfcbrb')
+    page.click(x, y)
+    expect(page, 'a click on the clock\'s task-bar button', active=CLOCK)
+
+    # The tree draws nothing: the screen is the same without it.
+    with_tree = page.screenshot()
+    page.evaluate('document.getElementById("schoolmath-mirror").style.visibility = "hidden"')
+    without = page.screenshot()
+    page.evaluate('document.getElementById("schoolmath-mirror").style.visibility = ""')
+    check(with_tree == without, 'the tree shows on the screen')
+
+
+CASES = ['walk'] + list(PLACES)
+
+
+def run(case, server):
+    with chromium.Chromium(lang='ru') as browser:
+        if case == 'walk':
+            page = open_page(browser, server, 1280, 1024)
+            return '%d steps' % len(walk(page))
+        width, height, ratio = PLACES[case]
+        page = open_page(browser, server, width, height, ratio)
+        places(page)
+        return ''
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--build', help='a browser build tree holding schoolmath.js and schoolmath.wasm')
+    parser.add_argument('--page', help='a laid-out page folder (scripts/build-web.sh)')
+    parser.add_argument('--case', action='append', choices=CASES)
+    parser.add_argument('--list', action='store_true')
+    args = parser.parse_args()
+    if args.list:
+        print('\n'.join(CASES))
+        return 0
+    if not args.page and not args.build:
+        parser.error('--build or --page')
+    folder = args.page
+    scratch = None
+    if not folder:
+        scratch = folder = tempfile.mkdtemp(prefix='schoolmath-a11y-')
+        lay_out_page(args.build, folder)
+    failed = []
+    try:
+        with chromium.StaticServer(folder) as server:
+            for case in args.case or CASES:
+                started = time.monotonic()
+                try:
+                    said = run(case, server)
+                    print('PASS %-28s %5.1f s %s' % (case, time.monotonic() - started, said), flush=True)
+                except Exception as error:  # a failure of any kind fails the case, the others still run
+                    failed.append(case)
+                    print('FAIL %-28s %5.1f s: %s' % (case, time.monotonic() - started, error), flush=True)
+                    if not isinstance(error, Failure):
+                        traceback.print_exc()
+    finally:
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

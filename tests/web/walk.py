@@ -1,0 +1,736 @@
+#!/usr/bin/python3
+"""The program's page walked as a pupil uses it, in Debian's headless Chromium.
+
+Every step is a real mouse click or key press (Input.dispatch*Event through
+tests/web/chromium.py), and every check reads the screen:
+
+- where a window stands: the area of its client colour around a bare spot of
+  its client area, found in a screenshot, against the place its stored
+  description gives (twips / 15, times the desktop area's scale, from the
+  desktop area's corner);
+- what a text box holds: the box is selected and copied (Ctrl+A, Ctrl+C), and
+  the page reads the clipboard. Qt draws into one canvas, so there is no
+  text to read from the page, and Qt 6.4 gives the browser no accessibility
+  tree; a copy is what the pupil would paste elsewhere, and it reads digits
+  and separators exactly, where comparing glyphs would depend on the fonts'
+  rasterising at each scale;
+- whether something changed (the ticking clock, a fault notice): pixels of a
+  screenshot against an earlier one.
+
+Screenshots of every step are written to --shots (CASE-NN-step.png).
+
+    walk.py --page build-web/schoolmath-1.0.0-web --single-file build-web/schoolmath-1.0.0.html
+    walk.py --page DIR --case ru-1280x1024 --case cancel      (some cases only)
+    walk.py --list                                            (the cases)
+"""
+
+import argparse
+import io
+import json
+import math
+import os
+import sys
+import time
+import traceback
+import urllib.parse
+
+from PIL import Image, ImageChops, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINDOWS = os.path.join(HERE, '..', '..', 'resources', 'windows')
+TWIPS_PER_PIXEL = 15
+
+
+class WalkFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise WalkFailure(message)
+
+
+# ------------------------------------------------------------- the layouts
+
+class Layouts:
+    """The stored window descriptions, in pixels of a 96 dpi desktop."""
+
+    def __init__(self, folder=WINDOWS):
+        self.windows = {}
+        for name in os.listdir(folder):
+            if name.endswith('.json'):
+                with open(os.path.join(folder, name), encoding='utf-8') as f:
+                    description = json.load(f)
+                self.windows[description['name']] = description
+
+    def client(self, window):
+        """(left, top, width, height) of a window's client area on the desktop."""
+        d = self.windows[window]
+        return tuple(d[k] / TWIPS_PER_PIXEL for k in ('left', 'top', 'width', 'height'))
+
+    def control(self, window, control):
+        """(left, top, width, height) of a control in its window's client area."""
+        for c in self.windows[window]['controls']:
+            if c['name'] == control:
+                return tuple(c.get(k, 0) / TWIPS_PER_PIXEL for k in ('left', 'top', 'width', 'height'))
+        raise KeyError('%s has no control %s' % (window, control))
+
+    def caption(self, window):
+        return self.windows[window]['caption']
+
+
+# Points of each window's client area that no control covers and no text
+# reaches (client pixels of the stored layout), spread over the window: the
+# client colour is read at the first, the window's area is the area of that
+# colour around it, and the others must lie in that area, so that a window
+# partly covered by another is not taken for one shown whole.
+BARE_SPOTS = {
+    'yfxfkj': [(20, 64), (340, 64), (20, 150), (340, 150)],     # beside the buttons, below the thanks
+    'Ukfdyfz': [(8, 8), (180, 8), (8, 200), (180, 200), (8, 360), (180, 360)],  # either side of the column
+    'Ur': [(8, 100), (355, 100), (8, 225), (355, 5)],
+    'Calc': [(6, 64), (276, 64), (20, 195), (276, 195)],
+    'Xfcbrb': [(44, 29), (92, 29), (4, 29), (138, 29)],           # below the three labels
+    'Games': [(8, 100), (320, 100), (8, 5), (320, 5)],
+}
+
+
+# --------------------------------------------------------- the desktop area
+
+class DesktopArea:
+    """Where the runtime puts the desktop in the page's canvas.
+
+    The canvas holds every window at its stored place with its frame (a
+    window the desktop places at the default place, its frame's corner at
+    24, 24) and the task bar below them; where the canvas's room on the page
+    is smaller, the canvas is scaled down, the same in both directions, to
+    fit. The windows' places are measured from the canvas's top left corner.
+    """
+
+    FRAME = (4, 22, 4, 4)      # left, top (the title bar's 18 and the border), right, bottom
+    DEFAULT_FRAME_PLACE = (24, 24)
+    TASK_BAR_HEIGHT = 28
+    # The task bar's buttons: margin around them, gap between two, widest.
+    BAR_MARGIN, BAR_GAP, BAR_WIDEST = 2, 3, 160
+
+    def __init__(self, layouts, room):
+        left, top, right, bottom = self.FRAME
+        width = height = 0
+        for name, d in layouts.windows.items():
+            x, y, w, h = layouts.client(name)
+            if d.get('startUpPosition', 'manual') != 'manual':
+                x, y = self.DEFAULT_FRAME_PLACE[0] + left, self.DEFAULT_FRAME_PLACE[1] + top
+            width = max(width, int(x) + int(w) + right)
+            height = max(height, int(y) + int(h) + bottom)
+        self.needed = (width, height + self.TASK_BAR_HEIGHT)
+        self.origin = (room[0], room[1])
+        self.room = (room[2], room[3])
+        self.scale = min(1.0, self.room[0] / self.needed[0], self.room[1] / self.needed[1])
+        # The desktop Qt works on: the room in unscaled pixels.
+        self.screen = (self.room[0] / self.scale, self.room[1] / self.scale)
+
+    def to_page(self, x, y):
+        return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
+
+    def client_rect(self, layouts, window):
+        left, top, width, height = layouts.client(window)
+        x, y = self.to_page(int(left), int(top))
+        return (x, y, int(width) * self.scale, int(height) * self.scale)
+
+    def task_bar_button(self, index, count):
+        """The centre (page) of the index-th of count task-bar buttons."""
+        each = min(self.BAR_WIDEST, int((int(self.screen[0]) - 2 * self.BAR_MARGIN + self.BAR_GAP) / count)
+                   - self.BAR_GAP)
+        x = self.BAR_MARGIN + index * (each + self.BAR_GAP) + each / 2
+        y = int(self.screen[1]) - self.TASK_BAR_HEIGHT + self.TASK_BAR_HEIGHT / 2
+        return self.to_page(x, y)
+
+
+# -------------------------------------------------------------- the screen
+
+class Shot:
+    """One screenshot, addressed in CSS pixels of the page."""
+
+    def __init__(self, png, ratio):
+        self.image = Image.open(io.BytesIO(png)).convert('RGB')
+        self.ratio = ratio
+        self.png = png
+
+    def pixel(self, x, y):
+        return self.image.getpixel((int(x * self.ratio), int(y * self.ratio)))
+
+    def area_around(self, x, y, within, also=()):
+        """The rectangle (CSS px) covered by the colour at (x, y), searched within
+        a rectangle (x, y, w, h): the pixels of that colour reachable from the
+        point without leaving it. None where a point of also lies outside it."""
+        r = self.ratio
+        wx, wy, ww, wh = within
+        box = (max(0, int(wx * r)), max(0, int(wy * r)),
+               min(self.image.width, int(math.ceil((wx + ww) * r))),
+               min(self.image.height, int(math.ceil((wy + wh) * r))))
+        crop = self.image.crop(box)
+
+        def inside(px, py):
+            return (int(px * r) - box[0], int(py * r) - box[1])
+        seed = inside(x, y)
+        if not (0 <= seed[0] < crop.width and 0 <= seed[1] < crop.height):
+            return None
+        filled = crop.copy()
+        colour = crop.getpixel(seed)
+        marker = tuple((c + 128) % 256 for c in colour)
+        ImageDraw.floodfill(filled, seed, marker, thresh=0)
+        for point in also:
+            at = inside(*point)
+            if not (0 <= at[0] < crop.width and 0 <= at[1] < crop.height) or filled.getpixel(at) != marker:
+                return None
+        found = ImageChops.difference(crop, filled).getbbox()
+        if not found:
+            return None
+        left, top, right, bottom = found
+        return ((box[0] + left) / r, (box[1] + top) / r, (right - left) / r, (bottom - top) / r)
+
+    def crop(self, rect):
+        x, y, w, h = rect
+        r = self.ratio
+        return self.image.crop((int(x * r), int(y * r), int((x + w) * r), int((y + h) * r)))
+
+    def changed(self, earlier, rect=None):
+        """The bounding box (CSS px) of what differs from an earlier shot, or None."""
+        a, b = (self.image, earlier.image) if rect is None else (self.crop(rect), earlier.crop(rect))
+        found = ImageChops.difference(a, b).getbbox()
+        if not found:
+            return None
+        ox, oy = (0, 0) if rect is None else (rect[0], rect[1])
+        l, t, r_, bt = found
+        return (ox + l / self.ratio, oy + t / self.ratio, (r_ - l) / self.ratio, (bt - t) / self.ratio)
+
+    def count_changed(self, earlier, rect):
+        diff = ImageChops.difference(self.crop(rect), earlier.crop(rect)).convert('L')
+        return sum(1 for v in diff.getdata() if v)
+
+
+def inflate(rect, by):
+    x, y, w, h = rect
+    return (x - by, y - by, w + 2 * by, h + 2 * by)
+
+
+def near(a, b, tolerance):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def fmt(rect):
+    return '(%s)' % ', '.join('%.1f' % v for v in rect)
+
+
+# --------------------------------------------------------------- the walker
+
+class Walker:
+    """One page of the program: finds windows, clicks controls, reads boxes."""
+
+    TIMEOUT = 10
+
+    def __init__(self, page, layouts, viewport, shots, case, origin=None):
+        self.page = page
+        self.layouts = layouts
+        self.width, self.height, self.ratio = viewport
+        self.area = None     # once the page has its canvas
+        self.bar = []        # the windows with a task-bar button, from the left
+        self.shots = shots
+        self.case = case
+        self.step = 0
+        self.found = {}      # window -> its client rect as last found on the screen
+        self.origin = origin
+
+    # -- the screen
+
+    def shot(self):
+        return Shot(self.page.screenshot(), self.ratio)
+
+    def save(self, name, shot=None):
+        self.step += 1
+        path = os.path.join(self.shots, '%s-%02d-%s.png' % (self.case, self.step, name))
+        with open(path, 'wb') as f:
+            f.write((shot or self.shot()).png)
+        return path
+
+    def expected(self, window):
+        return self.area.client_rect(self.layouts, window)
+
+    def tolerance(self):
+        # A place rounded to whole pixels at the area's scale, and the
+        # screenshot's pixels at the device pixel ratio.
+        return 2 + 1 / self.ratio
+
+    def spots(self, window):
+        x, y, w, h = self.expected(window)
+        s = self.area.scale
+        return [(x + (sx + 0.5) * s, y + (sy + 0.5) * s) for sx, sy in BARE_SPOTS[window]]
+
+    def locate(self, window, shot, whole=True):
+        """The client rect of the window as the screen shows it, or None where
+        the screen has no area of one colour at the window's place (whole: with
+        every bare spot of the window in it)."""
+        expected = self.expected(window)
+        spots = self.spots(window)
+        found = shot.area_around(*spots[0], inflate(expected, 8), spots[1:] if whole else ())
+        if found and near(found, expected, self.tolerance()):
+            return found
+        return None
+
+    def measure_room(self):
+        """The canvas's place and size on the page, as it is drawn there."""
+        room = self.page.evaluate('''(() => {
+            const r = Element.prototype.getBoundingClientRect.call(document.querySelector('#qtcanvas'));
+            return [r.x, r.y, r.width, r.height];
+        })()''')
+        self.area = DesktopArea(self.layouts, room)
+
+    def wait_window(self, window, shown=True, timeout=TIMEOUT, what='', minimised=False):
+        """Waits until the window stands at its place (or, shown=False, is gone
+        from it, minimised=True where it stays as its task-bar button); returns
+        the last shot. The task bar gets a button for a window when it shows,
+        at the right end, and loses it when the window hides."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.shot()
+            # Shown: whole at its place; gone: not even partly there.
+            found = self.locate(window, shot, whole=shown)
+            if bool(found) == shown:
+                if found:
+                    self.found[window] = found
+                    if window not in self.bar:
+                        self.bar.append(window)
+                else:
+                    self.found.pop(window, None)
+                    if not minimised and window in self.bar:
+                        self.bar.remove(window)
+                return shot
+            if time.monotonic() > deadline:
+                expected = self.expected(window)
+                seen = shot.area_around(*self.spots(window)[0], inflate(expected, 8))
+                partly = self.locate(window, shot, whole=False)
+                self.save('FAILED-' + window, shot)
+                raise WalkFailure('%s: %s %s at %s (scale %.3f); the screen shows %s there%s' % (
+                    self.case, window, 'not shown' if shown else 'still shown', fmt(expected), self.area.scale,
+                    'it partly covered' if partly else fmt(seen) if seen else 'no such area', what))
+            time.sleep(0.1)
+
+    # -- where to click
+
+    def control_centre(self, window, control):
+        cx, cy, cw, ch = self.found.get(window) or self.expected(window)
+        left, top, width, height = self.layouts.control(window, control)
+        s = self.area.scale
+        return (cx + (left + width / 2) * s, cy + (top + height / 2) * s)
+
+    def client_point(self, window, x, y):
+        cx, cy, cw, ch = self.found.get(window) or self.expected(window)
+        return (cx + x * self.area.scale, cy + y * self.area.scale)
+
+    def click(self, window, control, count=1):
+        x, y = self.control_centre(window, control)
+        self.page.click(x, y, click_count=count)
+        time.sleep(0.05)
+
+    def type_into(self, window, control, text):
+        """Clicks into a box, selects what it holds and types text over it."""
+        self.click(window, control)
+        self.page.chord(chromium.CTRL, 'a')
+        self.page.type_text(text)
+
+    def read_focused(self):
+        """The text of the box that has the focus, through a copy."""
+        sentinel = '\u2400 nothing copied'
+        self.page.evaluate('navigator.clipboard.writeText(%s)' % json.dumps(sentinel))
+        self.page.chord(chromium.CTRL, 'a')
+        self.page.chord(chromium.CTRL, 'c')
+        deadline = time.monotonic() + 3
+        while True:
+            text = self.page.evaluate('navigator.clipboard.readText()')
+            if text != sentinel or time.monotonic() > deadline:
+                return text
+            time.sleep(0.05)
+
+    def read_box(self, window, control, click=True):
+        if click:
+            self.click(window, control)
+        return self.read_focused()
+
+    def expect_box(self, window, control, wanted, click=True):
+        text = self.read_box(window, control, click)
+        check(text == wanted, '%s: %s.%s reads %r, wanted %r' % (self.case, window, control, text, wanted))
+
+    # -- the page's own elements
+
+    def element_shown(self, selector):
+        return self.page.evaluate('''(() => {
+            const e = document.querySelector(%s);
+            if (!e) return false;
+            const s = getComputedStyle(e), r = e.getBoundingClientRect();
+            return s.display !== 'none' && s.visibility !== 'hidden' && r.width > 0 && r.height > 0;
+        })()''' % json.dumps(selector))
+
+    def element_centre(self, selector):
+        return self.page.evaluate('''(() => {
+            const r = document.querySelector(%s).getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2];
+        })()''' % json.dumps(selector))
+
+    def wait_element(self, selector, shown=True, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while self.element_shown(selector) != shown:
+            if time.monotonic() > deadline:
+                self.save('FAILED-' + selector.strip('#'))
+                raise WalkFailure('%s: %s %s' % (self.case, selector, 'not shown' if shown else 'still shown'))
+            time.sleep(0.1)
+
+    def wait_first_frame(self, timeout=60):
+        self.page.wait_for("performance.getEntriesByName('schoolmath-first-frame').length > 0", timeout=timeout)
+
+
+# ------------------------------------------------------------ the task bar
+
+def taskbar_button(walker, window):
+    """The centre of the task-bar button of a window (CSS px)."""
+    check(window in walker.bar, '%s: %s has no task-bar button' % (walker.case, window))
+    return walker.area.task_bar_button(walker.bar.index(window), len(walker.bar))
+
+
+def close_box(walker, window):
+    """The centre of the close box in the window's title bar (CSS px): the
+    rightmost dark mark on the title bar (the caption is drawn light on it),
+    above the client area's right end."""
+    x, y, w, h = walker.found[window]
+    shot = walker.shot()
+    s = walker.area.scale
+    title = DesktopArea.FRAME[1] - DesktopArea.FRAME[0]
+    band = (x + w - 30 * s, y - (title + 2) * s, 31 * s, title * s)
+    crop = shot.crop(band)
+    ink = [(px, py) for py in range(crop.height) for px in range(crop.width) if max(crop.getpixel((px, py))) < 100]
+    check(ink, '%s: no close box above %s at %s' % (walker.case, window, fmt(band)))
+    right = max(px for px, _ in ink)
+    mark = [(px, py) for px, py in ink if px >= right - 12 * s * walker.ratio]
+    cx = sum(px for px, _ in mark) / len(mark)
+    cy = sum(py for _, py in mark) / len(mark)
+    return (band[0] + cx / walker.ratio, band[1] + cy / walker.ratio)
+
+
+# --------------------------------------------------------------- the steps
+
+def load(walker, url):
+    walker.page.navigate(url)
+    walker.wait_first_frame()
+    walker.wait_element('#loading', shown=False)
+    check(walker.element_shown('#qtcanvas'), '%s: the canvas is not shown' % walker.case)
+    walker.measure_room()
+    walker.bar = []
+
+
+def prompt_at_its_place(walker):
+    shot = walker.wait_window('yfxfkj')
+    walker.save('prompt', shot)
+    for window in ('Ukfdyfz', 'Xfcbrb'):
+        check(walker.locate(window, shot) is None, '%s: %s shown before Ok' % (walker.case, window))
+
+
+def ok_gives_main_page_and_ticking_clock(walker):
+    walker.click('yfxfkj', 'Command1')
+    walker.wait_window('Ukfdyfz')
+    shot = walker.wait_window('Xfcbrb')
+    walker.wait_window('yfxfkj', shown=False)
+    clock = walker.found['Xfcbrb']
+    deadline = time.monotonic() + 2.0
+    while True:
+        later = walker.shot()
+        if later.changed(shot, clock):
+            break
+        check(time.monotonic() < deadline, '%s: the clock did not change in 2 s' % walker.case)
+        time.sleep(0.1)
+    walker.save('main-page-and-clock', later)
+
+
+def quadratic(walker):
+    walker.click('Ukfdyfz', 'Command2')
+    walker.wait_window('Ur')
+    walker.wait_window('Ukfdyfz', shown=False)
+    for box, text in (('A', '1'), ('B', '-3'), ('C', '2')):
+        walker.type_into('Ur', box, text)
+    walker.click('Ur', 'D')
+    walker.expect_box('Ur', 'D', '1', click=False)
+    walker.click('Ur', 'Resh', count=2)
+    walker.expect_box('Ur', 'Resh', '1', click=False)
+    walker.click('Ur', 'Reshh', count=2)
+    walker.expect_box('Ur', 'Reshh', '2', click=False)
+    walker.save('quadratic')
+    walker.click('Ur', 'Forrm2')
+    walker.wait_window('Ukfdyfz')
+    walker.wait_window('Ur', shown=False)
+
+
+def calculator(walker, point):
+    walker.click('Ukfdyfz', 'Command3')
+    walker.wait_window('Calc')
+    walker.wait_window('Ukfdyfz', shown=False)
+    walker.type_into('Calc', 'A', '7')
+    walker.type_into('Calc', 'B', '2')
+    walker.click('Calc', 'cmdP')
+    walker.expect_box('Calc', 'C', '9')
+    walker.type_into('Calc', 'A', '5')
+    walker.click('Calc', 'cmdD')
+    walker.expect_box('Calc', 'C', '2%s5' % point)
+    walker.save('calculator')
+
+
+def letter_gives_notice(walker, point):
+    walker.type_into('Calc', 'A', 'x')
+    plus = walker.control_centre('Calc', 'cmdP')
+    walker.page.move(*plus)
+    time.sleep(0.3)
+    before = walker.shot()
+    walker.click('Calc', 'cmdP')
+    # The notice stands beside A, the box the text came from: something new
+    # there, apart from the button just pressed.
+    s = walker.area.scale
+    a = walker.layouts.control('Calc', 'A')
+    ax, ay = walker.client_point('Calc', a[0], a[1])
+    around = inflate((ax, ay, a[2] * s, a[3] * s), 120 * s)
+    button = inflate((plus[0] - 13 * s, plus[1] - 13 * s, 26 * s, 26 * s), 2)
+    deadline = time.monotonic() + 3
+    while True:
+        after = walker.shot()
+        region = after.changed(before, around)
+        if region and not _inside(region, button) and after.count_changed(before, around) > 150 * s * s:
+            break
+        check(time.monotonic() < deadline, '%s: no fault notice beside A after "+" with a letter in it' % walker.case)
+        time.sleep(0.1)
+    walker.save('notice', after)
+    # The result box keeps the quotient.
+    walker.expect_box('Calc', 'C', '2%s5' % point)
+
+
+def _inside(rect, outer):
+    x, y, w, h = rect
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def home_minimises_calculator(walker, point):
+    walker.click('Calc', 'Forrm2')
+    walker.wait_window('Ukfdyfz')
+    walker.save('calculator-minimised', walker.wait_window('Calc', shown=False, minimised=True))
+    walker.page.click(*taskbar_button(walker, 'Calc'))
+    walker.wait_window('Calc')
+    walker.expect_box('Calc', 'C', '2%s5' % point)
+    walker.save('calculator-restored')
+
+
+def exit_farewell_close_and_end(walker):
+    # The calculator restored stands over the main page's "Exit": the main
+    # page's task-bar button brings it to the front.
+    walker.page.click(*taskbar_button(walker, 'Ukfdyfz'))
+    walker.wait_window('Ukfdyfz')
+    walker.click('Ukfdyfz', 'Command6')
+    walker.wait_window('Games')
+    walker.wait_window('Ukfdyfz', shown=False)
+    walker.wait_window('Xfcbrb', shown=False)
+    walker.save('farewell')
+    walker.page.click(*walker.client_point('Games', *BARE_SPOTS['Games'][0]))
+    walker.wait_window('Games', shown=False)
+    walker.wait_window('Calc')
+    walker.page.click(*close_box(walker, 'Calc'))
+    walker.wait_element('#ended')
+    check(not walker.element_shown('#qtcanvas'), '%s: the canvas is still shown after the end' % walker.case)
+    check(not walker.page.exceptions, '%s: the page threw: %s' % (walker.case, walker.page.exceptions))
+    walker.save('ended')
+
+
+def restart(walker):
+    walker.page.click(*walker.element_centre('#restart'))
+    walker.wait_first_frame()
+    walker.wait_element('#ended', shown=False)
+    walker.save('restarted', walker.wait_window('yfxfkj'))
+
+
+def requests_and_storage(walker, own, server=None):
+    """Every request went to the page's own files, each of them there, and
+    the page keeps nothing in the browser."""
+    foreign = [u for u in walker.page.requests if not own(u)]
+    check(not foreign, '%s: requests beyond the page\'s own files: %s' % (walker.case, foreign))
+    if server:
+        missing = [(path, status) for _, path, status in server.requests if status >= 400]
+        check(not missing, '%s: files the page asked for and does not have: %s' % (walker.case, missing))
+    stored = walker.page.stored()
+    check(not any(stored.values()), '%s: the page left behind: %s' % (walker.case, stored))
+
+
+# --------------------------------------------------------------- the cases
+
+def served(page_folder):
+    return chromium.StaticServer(page_folder)
+
+
+def same_origin(origin):
+    return lambda url: url.startswith(origin + '/') or url.startswith(('blob:' + origin, 'data:'))
+
+
+def open_page(browser, width, height, ratio, lang, origin):
+    page = browser.new_page(width=width, height=height, device_scale_factor=ratio)
+    page.record_network()
+    page.set_locale(lang)
+    page.send('Emulation.setFocusEmulationEnabled', {'enabled': True})
+    # The walk reads boxes through the clipboard (file:// pages too, so for
+    # every origin).
+    browser.send('Browser.grantPermissions', {'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+    return page
+
+
+def whole_walk(args, case, width, height, ratio, lang, single_file=False):
+    layouts = Layouts()
+    point = ',' if lang.startswith('ru') else '.'
+    server = None
+    try:
+        if single_file:
+            check(args.single_file and os.path.exists(args.single_file), 'no single-file page given')
+            url = 'file://' + urllib.parse.quote(os.path.abspath(args.single_file))
+            origin = 'file://'
+            own = lambda u: u == url or u.startswith(('data:', 'blob:'))  # noqa: E731
+        else:
+            server = served(args.page).start()
+            origin = server.origin
+            url = server.url('/index.html')
+            own = same_origin(origin)
+        with chromium.Chromium(lang=lang) as browser:
+            page = open_page(browser, width, height, ratio, lang, origin)
+            walker = Walker(page, layouts, (width, height, ratio), args.shots, case)
+            load(walker, url)
+            prompt_at_its_place(walker)
+            ok_gives_main_page_and_ticking_clock(walker)
+            quadratic(walker)
+            calculator(walker, point)
+            letter_gives_notice(walker, point)
+            home_minimises_calculator(walker, point)
+            exit_farewell_close_and_end(walker)
+            restart(walker)
+            requests_and_storage(walker, own, server)
+    finally:
+        if server:
+            server.stop()
+
+
+def cancel_ends(args, case):
+    layouts = Layouts()
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        walker.click('yfxfkj', 'Command2')
+        walker.wait_element('#ended')
+        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+        walker.save('ended')
+        requests_and_storage(walker, same_origin(server.origin), server)
+
+
+def offline_from_cache(args, case):
+    """Served once from localhost; the service worker keeps the page; with the
+    server stopped, the page opens again from the worker's cache."""
+    layouts = Layouts()
+    server = served(args.page).start()
+    try:
+        with chromium.Chromium(lang='ru') as browser:
+            page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+            walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
+            load(walker, server.url('/index.html'))
+            page.wait_for('navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))', timeout=60)
+            walker.wait_window('yfxfkj')
+            server.stop()
+            page.reload()
+            walker.wait_first_frame()
+            walker.save('offline-prompt', walker.wait_window('yfxfkj'))
+            check(page.evaluate('!!navigator.serviceWorker.controller'),
+                  '%s: the page was not opened by its service worker' % case)
+    finally:
+        server.stop()
+
+
+# How the page tells a pupil that this browser cannot run the program.
+UNSUPPORTED = {
+    'no-webgl': dict(args=['--disable-webgl'], script=None),
+    'no-webassembly': dict(args=[], script='delete window.WebAssembly;'),
+}
+
+
+def cannot_run(args, case, kind):
+    layouts = Layouts()
+    how = UNSUPPORTED[kind]
+    with served(args.page) as server, chromium.Chromium(lang='ru', args=how['args']) as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        if how['script']:
+            page.add_script_on_load(how['script'])
+        walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
+        page.navigate(server.url('/index.html'))
+        walker.wait_element('#unsupported')
+        text = page.evaluate("document.querySelector('#unsupported').innerText")
+        check(any('\u0400' <= c <= '\u04ff' for c in text), '%s: the message is not in Russian: %r' % (case, text))
+        check(not walker.element_shown('#loading'), '%s: still loading beside the message' % case)
+        walker.save('unsupported')
+
+
+CASES = {
+    'ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru'),
+    'ru-1024x768': lambda a, c: whole_walk(a, c, 1024, 768, 1, 'ru'),
+    'ru-1280x1024-ratio2': lambda a, c: whole_walk(a, c, 1280, 1024, 2, 'ru'),
+    'en-1024x768': lambda a, c: whole_walk(a, c, 1024, 768, 1, 'en-US'),
+    'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
+    'cancel': cancel_ends,
+    'offline': offline_from_cache,
+    'unsupported-no-webgl': lambda a, c: cannot_run(a, c, 'no-webgl'),
+    'unsupported-no-webassembly': lambda a, c: cannot_run(a, c, 'no-webassembly'),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--page', help='the page\'s folder (index.html and its files)')
+    parser.add_argument('--single-file', help='the single-file page')
+    parser.add_argument('--shots', default='walk-shots', help='where the screenshots go')
+    parser.add_argument('--case', action='append', help='run only these cases')
+    parser.add_argument('--list', action='store_true')
+    parser.add_argument('--skip-without-page', action='store_true',
+                        help='exit 77 (skipped) where the page has not been laid out')
+    args = parser.parse_args()
+    if args.list:
+        print('\n'.join(CASES))
+        return 0
+    if not args.page or not os.path.exists(os.path.join(args.page, 'index.html')):
+        if args.skip_without_page:
+            print('SKIP: no page in %s: scripts/build-web.sh lays it out' % args.page)
+            return 77
+        parser.error('--page must name a folder with index.html')
+    cases = args.case or list(CASES)
+    unknown = [c for c in cases if c not in CASES]
+    if unknown:
+        parser.error('no such case: %s' % ', '.join(unknown))
+    os.makedirs(args.shots, exist_ok=True)
+    for name in os.listdir(args.shots):
+        if any(name.startswith(c + '-') for c in cases):
+            os.unlink(os.path.join(args.shots, name))
+    failed = []
+    for case in cases:
+        started = time.monotonic()
+        try:
+            CASES[case](args, case)
+            print('PASS %-28s %5.1f s' % (case, time.monotonic() - started), flush=True)
+        except Exception as e:  # noqa: BLE001 - every case is reported, then the next runs
+            failed.append(case)
+            print('FAIL %-28s %5.1f s: %s' % (case, time.monotonic() - started, e), flush=True)
+            if not isinstance(e, WalkFailure):
+                traceback.print_exc()
+    print('%d of %d cases passed; screenshots in %s' % (len(cases) - len(failed), len(cases), args.shots))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
