@@ -19,7 +19,10 @@
 #     debian/ built and tested (scripts/check-package.sh, 2 to 3 minutes);
 #  5. where Qt for Windows is built: the Windows build, its suite under Wine
 #     and its installer (scripts/build-windows.sh, scripts/test-windows.sh);
-#  6. the whole suite in the ordinary build (build/); ctest's summary comes last.
+#  6. where Qt for the browser is built: the browser build, its suite in
+#     Chromium and under node, the walk of the page in Chromium and what a
+#     screen reader finds there (scripts/build-web.sh, ctest -L web in build-web/);
+#  7. the whole suite in the ordinary build (build/); ctest's summary comes last.
 # Any failure stops the script there.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -130,6 +133,19 @@ else
     echo "== Windows: skipped, no Qt for Windows in $windows_qt (scripts/build-windows.sh builds it once)"
 fi
 # --- end of the Windows block -------------------------------------------------
+
+# --- the browser: the program as a page, its suite, the walk and a screen reader in Chromium
+# Only where Qt for the browser has been built (scripts/build-web.sh, once,
+# about 5 minutes on 8 cores).
+web_qt=${SCHOOLMATH_WEB_QT:-/var/cache/schoolmath/qt-6.4.2-wasm}
+if [ -f "$web_qt/.schoolmath-qt-complete" ]; then
+    echo "== the browser build, its suite, the walk and the screen reader in Chromium"
+    scripts/build-web.sh
+    ctest --test-dir build-web --output-on-failure -j"$(( jobs < 8 ? jobs : 8 ))" -L web
+else
+    echo "== the browser: skipped, no Qt for the browser in $web_qt (scripts/build-web.sh builds it once)"
+fi
+# --- end of the browser block --------------------------------------------------
 
 echo "== running the tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
