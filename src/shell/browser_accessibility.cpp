@@ -1,5 +1,6 @@
 #include "shell/browser_accessibility.h"
 
+#include "shell/announcer.h"
 #include "shell/accessibility.h"
 #include "shell/browser_desktop.h"
 #include "shell/browser_taskbar.h"
