@@ -48,6 +48,14 @@ BrowserDesktop::BrowserDesktop(Registry& registry)
     listenForPageKeys();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &BrowserDesktop::keepReachable);
+    // A window shows at its place in its present state, a minimised one
+    // minimised: Qt's show() would make it fill the page, the default of a
+    // top-level window in a browser.
+    registry_.setShowWindow([this](Form& form) {
+        place(form);
+        form.setVisible(true);
+    });
+    connect(&registry_, &Registry::ending, this, &BrowserDesktop::end);
 }
 
 // Every window at its stored place with its frame, or at the default place,
@@ -155,21 +163,6 @@ void startBrowserDesktop(Registry& registry)
 {
     if (!desktop())
         new BrowserDesktop(registry);
-}
-
-void showOnBrowserDesktop(Form& form)
-{
-    if (BrowserDesktop* runtime = desktop())
-        runtime->place(form);
-    form.setVisible(true);
-}
-
-void endInBrowserPage()
-{
-    if (BrowserDesktop* runtime = desktop())
-        runtime->end();
-    else
-        tellPageProgramEnded();
 }
 
 void pageKeyPressed(PageKey key)

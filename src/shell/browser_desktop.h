@@ -1,6 +1,7 @@
 // The desktop of the program in a web page: what a window manager and the
-// desktop give a program elsewhere. Built for the browser only; shared code
-// calls the three functions at the end.
+// desktop give a program elsewhere. Built for the browser only; start-up
+// calls startBrowserDesktop(), which hands the registry the desktop's way of
+// showing a window and hears of the program's end.
 #pragma once
 
 #include <QMargins>
@@ -57,15 +58,8 @@ private:
 };
 
 // Sets the page's desktop up for the registry's windows, once: the canvas
-// scaled to fit, the task bar, touch as the mouse, the page's keys.
+// scaled to fit, the task bar, touch as the mouse, the page's keys, windows
+// shown at their places and the page told of the end.
 void startBrowserDesktop(Registry& registry);
-// Shows a hidden window at its place (BrowserDesktop::place) in its present
-// state, a minimised one minimised. Qt's show() would make it fill the page,
-// the default of a top-level window in a browser.
-void showOnBrowserDesktop(Form& form);
-// The end of the program in a page: the task bar goes, and the page is told
-// (its schoolmathEnded()), once; the program then quits as elsewhere, and
-// the page stays.
-void endInBrowserPage();
 
 }  // namespace shell

@@ -4,9 +4,6 @@
 #include "shell/announcer.h"
 #include "shell/form.h"
 #include "shell/window_system.h"
-#ifdef Q_OS_WASM
-#include "shell/browser_desktop.h"
-#endif
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -111,11 +108,10 @@ void Registry::show(const QString& name)
 {
     Form& form = reference(name);
     if (!form.isVisible()) {
-#ifdef Q_OS_WASM
-        showOnBrowserDesktop(form);  // at its place: a page's show() is full screen
-#else
-        form.show();  // a minimised window is shown minimised
-#endif
+        if (showWindow_)
+            showWindow_(form);
+        else
+            form.show();  // a minimised window is shown minimised
         if (stacking_) {
             form.raise();
             form.activateWindow();
@@ -208,9 +204,7 @@ void Registry::endIfNothingVisible()
         return;
     }
     unloadAll();
-#ifdef Q_OS_WASM
-    endInBrowserPage();  // the page says that the program has ended
-#endif
+    emit ending();
     QCoreApplication::quit();
 }
 

@@ -83,7 +83,14 @@ public:
     // minimised one counts as visible). Quits the application by default.
     void setEndOfSystem(std::function<void()> end) { endOfSystem_ = std::move(end); }
 
+    // How a hidden window is shown; Qt's show() unless a desktop that places
+    // windows itself (a web page's) gives its own.
+    void setShowWindow(std::function<void(Form&)> show) { showWindow_ = std::move(show); }
+
 signals:
+    // The program ends by default: every window is unloaded, and it quits
+    // once this is handled.
+    void ending();
     void loadedWindow(const QString& name);
     void unloadedWindow(const QString& name);
     void faultShown(const QString& window, const QString& control, numeric::FaultKind kind);
@@ -107,6 +114,7 @@ private:
     NoticeOptions noticeOptions_;
     bool stacking_ = true;
     std::function<void()> endOfSystem_;
+    std::function<void(Form&)> showWindow_;
     bool endCheckPending_ = false;
 };
 
