@@ -39,8 +39,29 @@ host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 jobs=${SCHOOLMATH_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 patches=("$source_dir"/packaging/web/qt-patches/*.patch)
 [ -e "${patches[0]}" ] || patches=()
-# What the cached Qt was built from: the source's version and the patches.
-qt_stamp="$qt_package_version emscripten-$emscripten_version $(cat "${patches[@]}" /dev/null | sha256sum | cut -c1-16)"
+# Qt for the browser: static, as Qt for WebAssembly is, without the modules
+# the program does not use, and without what of Qt's own a page would carry
+# unused: Markdown and ODF text, the MIME database, animated images, image
+# formats the program has none of (it reads PNG, XPM and JPEG), PDF, and the
+# widgets and dialogs no window has. That took 0.65 MB (a ninth) off the
+# gzip download with the first frame no later; built for size (-Os) another
+# 0.6 MB would go, but the first frame came 10 to 25 % later, so Qt stays at
+# its -O2.
+qt_options=(-DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF
+            -DFEATURE_printsupport=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+            -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_textmarkdownreader=OFF
+            -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
+            -DFEATURE_mimetype_database=OFF -DFEATURE_movie=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+            -DFEATURE_imageformat_bmp=OFF -DFEATURE_imageformat_ppm=OFF
+            -DFEATURE_imageformat_xbm=OFF -DFEATURE_pdf=OFF -DFEATURE_syntaxhighlighter=OFF
+            -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF
+            -DFEATURE_lcdnumber=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+            -DFEATURE_toolbox=OFF -DFEATURE_splashscreen=OFF -DFEATURE_undoview=OFF
+            -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+            -DFEATURE_filedialog=OFF -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF
+            -DFEATURE_progressdialog=OFF)
+# What the cached Qt was built from: the source's version, the options and the patches.
+qt_stamp="$qt_package_version emscripten-$emscripten_version $(printf '%s\n' "${qt_options[@]}" | cat - "${patches[@]}" | sha256sum | cut -c1-16)"
 
 # Qt's build and every program built against it find emscripten through
 # EMSDK: a folder laid out as an emsdk, of links into Debian's emscripten.
@@ -92,8 +113,7 @@ build_qt() {
     echo "== configuring qtbase for the browser (log: $work/qt-build.log)"
     # Debian's own Qt runs the build's tools (moc, rcc, uic). Qt 6.4 asks for
     # emscripten 3.1.14 and stops at its summary with another; Debian's 3.1.6
-    # builds it unchanged once the two versions are named. Static, as Qt for
-    # WebAssembly is, without the modules the program does not use.
+    # builds it unchanged once the two versions are named.
     cmake -G Ninja -S "$qt_source" -B "$work/build" \
         -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -101,10 +121,7 @@ build_qt() {
         -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         -DEMCC_VERSION="$emscripten_version" -DQT_EMCC_RECOMMENDED_VERSION=3.1.14 \
-        -DBUILD_SHARED_LIBS=OFF \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
-        -DFEATURE_concurrent=OFF \
+        "${qt_options[@]}" \
         >"$work/qt-build.log" 2>&1 \
         || { tail -n 60 "$work/qt-build.log"; echo "error: qtbase did not configure" >&2; exit 1; }
     echo "== building qtbase for the browser with $jobs jobs (about 3 minutes with 8)"
@@ -126,7 +143,7 @@ parts = ['src/corelib/text', 'src/corelib/kernel', 'src/corelib/tools',
          'src/gui/opengl', 'src/gui/painting', 'src/gui/text']
 parts += ['src/3rdparty/' + name for name in (
     'blake2', 'double-conversion', 'easing', 'freetype', 'harfbuzz-ng', 'icc', 'libjpeg', 'libpng',
-    'md4', 'md4c', 'md5', 'pcre2', 'pixman', 'rfc6234', 'sha1', 'sha3', 'tinycbor', 'wasm', 'zlib')]
+    'md4', 'md5', 'pcre2', 'pixman', 'rfc6234', 'sha1', 'sha3', 'tinycbor', 'wasm', 'zlib')]
 index = []
 for part in parts:
     with open(os.path.join(source, part, 'qt_attribution.json'), encoding='utf-8') as file:

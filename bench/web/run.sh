@@ -8,9 +8,10 @@
 #   BENCH_ROUNDS=5 bench/web/run.sh     fewer rounds
 #   BENCH_PARTS=1 bench/web/run.sh      and what the download is made of: both
 #                                       programs linked again with a symbol map
-#                                       (build-web/bench-symbols/, a few minutes)
+#                                       (build-web-bench/symbols/, a few minutes)
 #
-# Figures are printed and kept in build-web/bench-results/.
+# Figures are printed and kept in build-web-bench/results/, beside the bare
+# window's page and the symbol-map build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -21,12 +22,13 @@ if [ -z "$page" ] || [ ! -f "$page/index.html" ] || [ ! -f "$build/bench/web/sch
     scripts/build-web.sh
     page=$(ls -d "$build"/schoolmath-*-web | head -n 1)
 fi
-results=$build/bench-results
+out=build-web-bench
+results=$out/results
 rm -rf "$results"
 mkdir -p "$results"
 
 # The bare window's page: the page Qt makes for a program, beside its loader.
-bare=$build/bench-bare
+bare=$out/bare-page
 rm -rf "$bare"
 mkdir -p "$bare"
 cp "$build"/bench/web/schoolmath_web_bare.{html,js,wasm} "$build"/bench/web/qtloader.js "$bare/"
@@ -36,7 +38,7 @@ parts=()
 if [ "${BENCH_PARTS:-0}" = 1 ]; then
     # The same tree configured again, only to link both programs with a
     # symbol map; the figures of the table above are the shipped files'.
-    symbols=$build/bench-symbols
+    symbols=$out/symbols
     qt_cmake=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:FILEPATH=\(.*\)\/lib\/cmake\/Qt6\/qt.toolchain.cmake$/\1/p' \
                "$build/CMakeCache.txt")/bin/qt-cmake
     chainload=$(sed -n 's/^QT_CHAINLOAD_TOOLCHAIN_FILE:[A-Z]*=\(.*\)$/\1/p' "$build/CMakeCache.txt")

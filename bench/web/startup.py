@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """Start-up of the program's page against the bare Qt window's, in Chromium.
 
-From navigation to the first frame: the `schoolmath-first-frame` mark both
+From navigation to the first frame: the `schoolmath-first-frame` mark the
 programs leave in the page's performance timeline once their first window
 is composed on the canvas (its startTime counts from the navigation's
 start). Both pages are served by the same static server on 127.0.0.1
-(tests/web/chromium.py), in turns: each round measures both, in an order
-that alternates from round to round, so that a slower spell of the machine
-falls on both alike.
+(tests/web/chromium.py), in turns: each round measures every page, in an
+order that changes from round to round, so that a slower spell of the
+machine falls on all alike.
 
 - first visit: every load in a browser of its own with a fresh profile, so
   nothing is cached (HTTP cache, compiled code, service worker);
@@ -17,6 +17,7 @@ falls on both alike.
   worker.
 
     startup.py --program DIR/index.html --bare DIR/page.html [--rounds 20] [--json out.json]
+    startup.py --page NAME=FILE ... --against NAME       (any pages, in the same rounds)
 """
 
 import argparse
@@ -62,15 +63,23 @@ def summary(values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    parser.add_argument('--program', required=True, help='the program\'s page (a file in its folder)')
-    parser.add_argument('--bare', required=True, help='the bare window\'s page (a file in its folder)')
+    parser.add_argument('--program', help='the program\'s page (a file in its folder)')
+    parser.add_argument('--bare', help='the bare window\'s page (a file in its folder)')
+    parser.add_argument('--page', action='append', default=[], metavar='NAME=FILE',
+                        help='another page to time in the same rounds')
+    parser.add_argument('--against', default='bare', help='the page the others are compared with')
     parser.add_argument('--rounds', type=int, default=20)
     parser.add_argument('--size', default='1280x1024')
     parser.add_argument('--json', help='where to write every figure')
     args = parser.parse_args()
     width, height = map(int, args.size.split('x'))
 
-    pages = {'program': os.path.abspath(args.program), 'bare': os.path.abspath(args.bare)}
+    pages = {}
+    for name, path in [('program', args.program), ('bare', args.bare)] + [p.split('=', 1) for p in args.page]:
+        if path:
+            pages[name] = os.path.abspath(path)
+    if args.against not in pages or len(pages) < 2:
+        parser.error('two pages at least, one of them --against (%s)' % args.against)
     routes = {'/%s/' % name: os.path.dirname(path) for name, path in pages.items()}
     results = {'first': {n: [] for n in pages}, 'return': {n: [] for n in pages}}
     kept = {n: tempfile.mkdtemp(prefix='schoolmath-bench-%s-' % n) for n in pages}
@@ -79,8 +88,13 @@ def main():
             urls = {n: server.url('/%s/%s' % (n, os.path.basename(p))) for n, p in pages.items()}
             for name in pages:   # the visit before the return visits
                 visit(urls[name], kept[name], width, height)
+            names = list(pages)
             for round_ in range(args.rounds):
-                order = list(pages) if round_ % 2 == 0 else list(reversed(pages))
+                # Each page first, second, ... in turn over the rounds.
+                shift = round_ % len(names)
+                order = names[shift:] + names[:shift]
+                if round_ // len(names) % 2:
+                    order.reverse()
                 for name in order:
                     fresh = tempfile.mkdtemp(prefix='schoolmath-bench-fresh-')
                     try:
@@ -89,24 +103,28 @@ def main():
                         shutil.rmtree(fresh, ignore_errors=True)
                 for name in order:
                     results['return'][name].append(visit(urls[name], kept[name], width, height))
-                print('round %2d: first %s, return %s' % (
+                print('round %2d: first %s; return %s' % (
                     round_ + 1,
-                    ' '.join('%s %.0f ms' % (n, results['first'][n][-1]) for n in pages),
-                    ' '.join('%s %.0f ms' % (n, results['return'][n][-1]) for n in pages)), flush=True)
+                    ' '.join('%s %.0f' % (n, results['first'][n][-1]) for n in names),
+                    ' '.join('%s %.0f' % (n, results['return'][n][-1]) for n in names)), flush=True)
     finally:
         for folder in kept.values():
             shutil.rmtree(folder, ignore_errors=True)
 
     report = {}
-    print('\n%-13s %-26s %-26s %s' % ('visit', 'program min/median/max', 'bare min/median/max', 'ratio of medians'))
+    print('\nnavigation to first frame, ms (min / median / max); ratio of medians to %s, and its '
+          'range over the rounds' % args.against)
     for kind in ('first', 'return'):
-        program, bare = (summary(results[kind][n]) for n in ('program', 'bare'))
-        ratios = [p / b for p, b in zip(results[kind]['program'], results[kind]['bare'])]
-        report[kind] = {'program': program, 'bare': bare, 'ratio': program['median'] / bare['median'],
-                        'round_ratios': summary(ratios), 'raw': results[kind]}
-        print('%-13s %-26s %-26s %.2f (per round %.2f..%.2f)' % (
-            kind, '%.0f / %.0f / %.0f ms' % tuple(program.values()), '%.0f / %.0f / %.0f ms' % tuple(bare.values()),
-            report[kind]['ratio'], min(ratios), max(ratios)))
+        floor = results[kind][args.against]
+        report[kind] = {}
+        for name in pages:
+            figures = summary(results[kind][name])
+            ratios = [p / b for p, b in zip(results[kind][name], floor)]
+            report[kind][name] = dict(figures, ratio=figures['median'] / summary(floor)['median'],
+                                      round_ratios=summary(ratios), raw=results[kind][name])
+            print('%-7s %-24s %5.0f / %5.0f / %5.0f   %.2f (%.2f..%.2f)' % (
+                kind, name, figures['min'], figures['median'], figures['max'], report[kind][name]['ratio'],
+                min(ratios), max(ratios)))
     if args.json:
         with open(args.json, 'w') as f:
             json.dump(report, f, indent=1)

@@ -16,6 +16,10 @@
       "box-shadow:none;appearance:none;-webkit-appearance:none;pointer-events:none;" +
       "user-select:none;-webkit-user-select:none;box-sizing:border-box;";
 
+  // How long an element whose control is gone stays in the tree after the
+  // focus has moved: longer than one of the browser's frames.
+  var GONE_AFTER_MS = 100;
+
   var mirror = {
     root: null,
     canvas: null,
@@ -30,9 +34,22 @@
       if (!this.start())
         return;
       this.tree = tree;
-      this.build(tree);
+      var gone = this.build(tree);
       this.lay();
+      // The focus moves first, and what left is taken out a moment later:
+      // the browser then tells a screen reader of the focus going from the
+      // old window's control into the new window (which the reader names)
+      // before it tells of the old control's end. Told the other way round,
+      // Orca puts its place into the new window before the focus comes and
+      // does not name the window.
       this.follow(tree.focus || "");
+      if (gone.length)
+        setTimeout(function () {
+          gone.forEach(function (element) {
+            if (element.parentNode)
+              element.parentNode.removeChild(element);
+          });
+        }, GONE_AFTER_MS);
     },
 
     // The canvas Qt draws into, and the root of the tree just after it.
@@ -58,14 +75,25 @@
       var order = [];
       var self = this;
       (tree.windows || []).forEach(function (window) {
-        var dialog = self.element(window.id, "dialog", window, wanted);
+        // Each dialog stands in a plain element of its own, which is what
+        // goes when the window goes: a dialog taken out beside the one that
+        // holds the focus is taken by Orca for that one, recreated, and Orca
+        // then moves its place on without a word.
+        var frame = self.element("frame:" + window.id, "frame", {place: window.place}, wanted);
+        var inFrame = Object.assign({}, window, {place: [0, 0, window.place[2], window.place[3]]});
+        var dialog = self.element(window.id, "dialog", inFrame, wanted);
+        arrange(frame, [dialog]);
         dialog.setAttribute("aria-modal", "false");
         dialog.tabIndex = -1;
         var children = window.controls.map(function (control) {
           return self.element(control.id, control.kind, control, wanted);
         });
+        if (window.readsTexts)
+          children.push(describe(dialog, children, window.description));
+        else
+          attribute(dialog, "aria-describedby", "");
         arrange(dialog, children);
-        order.push(dialog);
+        order.push(frame);
       });
       var status = this.live("status", tree.status, "statusCount", wanted);
       if (status)
@@ -80,15 +108,15 @@
       var alert = this.live("alert", tree.alert, "alertCount", wanted);
       if (alert)
         order.push(alert);
+      var gone = [];
       for (var id in this.elements) {
         if (!wanted[id]) {
-          var gone = this.elements[id];
-          if (gone.parentNode)
-            gone.parentNode.removeChild(gone);
+          gone.push(this.elements[id]);
           delete this.elements[id];
         }
       }
       arrange(this.root, order);
+      return gone;
     },
 
     // One element, made once and then kept up to date: its kind decides its
@@ -103,15 +131,18 @@
         element.dataset.id = id;
         element.dataset.kind = kind;
         this.elements[id] = element;
+        // What a screen reader presses (its click): the control's own
+        // listener, so that nothing else reads as clickable.
+        if (kind === "button" || kind === "taskbutton" || kind === "textbox")
+          element.addEventListener("click", pressed);
       }
       var name = model.name || "";
       if (kind === "button" || kind === "taskbutton" || kind === "text") {
-        if (element.textContent !== name)
-          element.textContent = name;
+        setText(element, name);
       } else {
         attribute(element, "aria-label", name);
       }
-      attribute(element, "aria-description", model.description || "");
+      attribute(element, "aria-description", kind === "dialog" && model.readsTexts ? "" : model.description || "");
       if (kind === "textbox") {
         if (element.value !== model.value)
           element.value = model.value;
@@ -244,12 +275,6 @@
         self.focusTaken = id;
         call("schoolmathMirrorFocus", id);
       });
-      root.addEventListener("click", function (event) {
-        var id = idOf(event.target);
-        event.preventDefault();
-        if (id && id !== "taskbar")
-          call("schoolmathMirrorPress", id);
-      });
       ["keydown", "keyup"].forEach(function (type) {
         root.addEventListener(type, function (event) {
           handKey(event, canvas);
@@ -280,6 +305,11 @@
         new ResizeObserver(function () { self.lay(); }).observe(canvas);
     },
   };
+
+  function pressed(event) {
+    event.preventDefault();
+    call("schoolmathMirrorPress", event.currentTarget.dataset.id);
+  }
 
   function findCanvas() {
     var containers = Module["qtContainerElements"] || Module["qtCanvasElements"];
@@ -319,6 +349,49 @@
     return element;
   }
 
+  // A window that is read as it opens (the prompt, the help, the farewell):
+  // its texts, then its description, are its description, as a desktop
+  // screen reader reads a dialog's texts. The description itself stands in
+  // a hidden element of the dialog, where only the reference reaches it.
+  function describe(dialog, children, description) {
+    var holder = dialog.querySelector(":scope > [data-kind=description]");
+    if (!holder) {
+      holder = document.createElement("div");
+      holder.hidden = true;
+      holder.dataset.kind = "description";
+    }
+    holder.id = elementId(dialog.dataset.id + "/description");
+    setText(holder, description);
+    var ids = children.filter(function (child) {
+      return child.dataset.kind === "text";
+    }).map(function (text) {
+      text.id = elementId(text.dataset.id);
+      return text.id;
+    });
+    if (description)
+      ids.push(holder.id);
+    attribute(dialog, "aria-describedby", ids.join(" "));
+    attribute(dialog, "aria-description", "");
+    return holder;
+  }
+
+  function elementId(id) {
+    return "schoolmath-mirror-" + id.replace(/[^A-Za-z0-9_-]/g, "-");
+  }
+
+  // A text changed in place (the clock's every second): its node stays, so
+  // that a screen reader is told of new words, not of an element gone and
+  // another come.
+  function setText(element, text) {
+    var node = element.firstChild;
+    if (node && node.nodeType === Node.TEXT_NODE && !node.nextSibling) {
+      if (node.data !== text)
+        node.data = text;
+    } else if (element.textContent !== text) {
+      element.textContent = text;
+    }
+  }
+
   function attribute(element, name, value) {
     if (value === "" || value === null || value === undefined) {
       if (element.hasAttribute(name))
@@ -328,15 +401,14 @@
     }
   }
 
-  // Puts `children` into `parent` in that order, moving only what is out of
-  // place (a moved element would lose the page's focus).
+  // Puts `children` first in `parent`, in that order, moving only what is
+  // out of place (a moved element would lose the page's focus); what else
+  // the parent holds is left after them, to be taken out by the caller.
   function arrange(parent, children) {
     for (var i = 0; i < children.length; ++i) {
       if (parent.children[i] !== children[i])
         parent.insertBefore(children[i], parent.children[i] || null);
     }
-    while (parent.children.length > children.length)
-      parent.removeChild(parent.lastElementChild);
   }
 
   function setPlace(element, place, sx, sy) {

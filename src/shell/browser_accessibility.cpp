@@ -247,6 +247,8 @@ QString ScreenReaderMirror::tree() const
         element[QStringLiteral("name")] = window->text(QAccessible::Name);
         element[QStringLiteral("description")] = window->text(QAccessible::Description);
         element[QStringLiteral("place")] = place(form->frameGeometry());
+        // A dialog is read with its texts as it opens.
+        element[QStringLiteral("readsTexts")] = window->role() == QAccessible::Dialog;
         QJsonArray controls;
         for (int i = 0; i < window->childCount(); ++i) {
             QAccessibleInterface* control = window->child(i);

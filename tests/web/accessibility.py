@@ -395,12 +395,19 @@ def places(page):
     page.click(x, y)
     expect(page, 'a click on the clock\'s task-bar button', active=CLOCK)
 
-    # The tree draws nothing: the screen is the same without it.
-    with_tree = page.screenshot()
-    page.evaluate('document.getElementById("schoolmath-mirror").style.visibility = "hidden"')
-    without = page.screenshot()
-    page.evaluate('document.getElementById("schoolmath-mirror").style.visibility = ""')
-    check(with_tree == without, 'the tree shows on the screen')
+    # The tree draws nothing: the screen is the same without it. The clock
+    # may tick between two screenshots, so a few pairs are taken; a tree
+    # that shows makes every pair differ.
+    same = False
+    for _ in range(5):
+        with_tree = page.screenshot()
+        page.evaluate('document.getElementById("schoolmath-mirror").style.visibility = "hidden"')
+        without = page.screenshot()
+        page.evaluate('document.getElementById("schoolmath-mirror").style.visibility = ""')
+        if with_tree == without:
+            same = True
+            break
+    check(same, 'the tree shows on the screen')
 
 
 CASES = ['walk'] + list(PLACES)
