@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds schoolmath for the web browser (WebAssembly) on this Debian machine
 # and lays out what is handed to schools:
 #   build-web/schoolmath-VERSION-web/      the page and all it needs, for any static web server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop of the program in a web page: the windows at their places on
 // the canvas, the task bar's buttons and what a click on them does, the
 // page's own keys, the end of the program there, the notice's own shape.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Qt for the browser built in other ways, and what each gives the program's
 # page: its download and its first frame, against Qt as scripts/build-web.sh
 # builds it. Each variant is Debian's qtbase source with the project's

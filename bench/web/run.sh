@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and download of the program's page in Chromium, against the bare
 # Qt window (bench/web/bare) built in the same tree with the same flags and
 # served the same way. Uses what scripts/build-web.sh built and laid out in

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a page downloads: its .wasm and .js raw, gzip -9 and brotli (-q 11),
 and what the WebAssembly is made of. Sizes in MB and KB of 10^6 and 10^3 bytes.
 

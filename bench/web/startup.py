@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up of the program's page against the bare Qt window's, in Chromium.
 
 From navigation to the first frame: the `schoolmath-first-frame` mark the

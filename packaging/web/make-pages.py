@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the page's files from the templates in packaging/web/ (scripts/build-web.sh).
 
   make-pages.py folder TEMPLATE OUT VERSION

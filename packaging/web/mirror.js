@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's tree for screen readers (src/shell/browser_accessibility.cpp
 // hands it over as it changes): HTML elements with the roles, names and
 // places of the program's windows and controls, laid out over the canvas

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's service worker: where the page is served over HTTPS (or from
 // localhost) it keeps the page's own files, so that an installed page starts
 // again without a network. One cache per version of the program; a new

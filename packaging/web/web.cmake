@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser build of the program (scripts/build-web.sh): Qt for WebAssembly
 # through emscripten. Included from the top-level CMakeLists.txt before any
 # target exists, for what every target of the tree builds with there;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "numeric/browser_std_gaps.h"
 
 #include <algorithm>

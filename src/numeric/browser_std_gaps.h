@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the C++ library of the browser's compiler (emscripten's libc++) lacks
 // of C++20 and the program uses: std::from_chars and std::to_chars for
 // double, and std::bit_cast. The browser build has every file of the tree

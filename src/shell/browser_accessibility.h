@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in the web page. Qt draws every window into one
 // canvas, of which a browser can tell a screen reader nothing; the program
 // keeps a tree of HTML elements beside the canvas in step with the windows,

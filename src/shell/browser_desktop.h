@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop of the program in a web page: what a window manager and the
 // desktop give a program elsewhere. Built for the browser only; start-up
 // calls startBrowserDesktop(), which hands the registry the desktop's way of

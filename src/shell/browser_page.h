@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program does with the web page it runs in, beyond Qt's own
 // canvas: the size of the desktop area, touch input, the page's own keys,
 // the end of the program and the first frame. Built for the browser only.

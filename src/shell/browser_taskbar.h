@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The task bar of the program in a web page, where no desktop gives one.
 // Built for the browser only.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds in the program's page, read from Chromium's
 accessibility tree (Accessibility.getFullAXTree, the tree the browser hands
 to every screen reader), in headless Chromium through tests/web/chromium.py.

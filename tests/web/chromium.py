@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Driving Debian's Chromium over the DevTools protocol.
 
 One module for everything that runs the program or its tests in a browser:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test built for node (-sNODERAWFS=1): node-run.js TEST.js [arguments...]
 // The test's standard output and error are this process's; its exit status
 // is this process's. SCHOOLMATH_TEST_ENV (JSON), when set, holds the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's page walked in Chromium as a pupil uses it (tests/web/walk.py),
 # on the page scripts/build-web.sh lays out of this build's program: skipped
 # until it has. Screenshots of every step in walk-shots/ of the build.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's page walked as a pupil uses it, in Debian's headless Chromium.
 
 Every step is a real mouse click or key press (Input.dispatch*Event through

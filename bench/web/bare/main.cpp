@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the program's page is measured against in a browser: the
 // desktop benchmarks' bare window (bench/baseline), built against the same
 // Qt with the same flags and served the same way. When its first frame is
