@@ -46,8 +46,11 @@ ScreenReaderMirror* mirror()
 
 void mirrorEvent(QAccessibleEvent* event)
 {
-    if (ScreenReaderMirror* found = mirror())
+    if (ScreenReaderMirror* found = mirror()) {
         found->accessibilityEvent(event);
+        if (QAccessible::UpdateHandler handedOn = found->handedOn())
+            handedOn(event);
+    }
 }
 
 void pageFocused(const std::string& id)
@@ -128,13 +131,13 @@ ScreenReaderMirror::ScreenReaderMirror(Registry& registry) : QObject(&registry),
     for (const QString& name : registry_.names())
         if (registry_.loaded(name))
             follow(name);
-    QAccessible::installUpdateHandler(&mirrorEvent);
+    handedOn_ = QAccessible::installUpdateHandler(&mirrorEvent);
     scheduleRefresh();
 }
 
 ScreenReaderMirror::~ScreenReaderMirror()
 {
-    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handedOn_);
 }
 
 void ScreenReaderMirror::follow(const QString& name)

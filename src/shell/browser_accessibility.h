@@ -6,6 +6,8 @@
 // Built for the browser only.
 #pragma once
 
+#include <QAccessible>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -50,11 +52,14 @@ public:
 
     // One of the application's accessibility events.
     void accessibilityEvent(QAccessibleEvent* event);
+    // The handler that was installed before the mirror's, which still hears every event.
+    QAccessible::UpdateHandler handedOn() const { return handedOn_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QAccessible::UpdateHandler handedOn_ = nullptr;
     void follow(const QString& name);
     void forget(const QString& name);
     void focusWindowChanged(QWindow* window);
