@@ -103,11 +103,7 @@ build_qt() {
         patch -p1 -s -d "$qt_source" <"$patch"
     done
 
-    # The cache is the machine's: made through sudo when not root.
-    if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
-        sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
-    fi
-    find "$qt_prefix" -mindepth 1 -delete
+    find "$qt_prefix" -mindepth 1 ! -path "$qt_lock" -delete
     make_emsdk
 
     echo "== configuring qtbase for the browser (log: $work/qt-build.log)"
@@ -166,14 +162,32 @@ EOF
     echo "$qt_stamp" >"$qt_prefix/.schoolmath-qt-complete"
 }
 
-if [ "$rebuild_qt" = 1 ] || [ ! -f "$qt_prefix/.schoolmath-qt-complete" ] \
-   || [ "$(cat "$qt_prefix/.schoolmath-qt-complete")" != "$qt_stamp" ]; then
-    started=$SECONDS
-    build_qt
-    echo "== Qt for the browser built into $qt_prefix in $(( SECONDS - started )) s"
-else
-    echo "== Qt for the browser: $qt_prefix (scripts/build-web.sh --rebuild-qt builds it again)"
+qt_is_current() {
+    [ -f "$qt_prefix/.schoolmath-qt-complete" ] && [ "$(cat "$qt_prefix/.schoolmath-qt-complete")" = "$qt_stamp" ]
+}
+# The cache is the machine's: made through sudo when not root. Builds on the
+# same machine share it through a lock in it: one that builds Qt holds it
+# alone, those that build against it hold it together to their end, so that
+# no Qt is taken away under a build.
+if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
+    sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
 fi
+qt_lock=$qt_prefix/.schoolmath-lock
+exec {lock}>>"$qt_lock"
+while true; do
+    flock -n -x "$lock" || { echo "== waiting for another build that uses $qt_prefix"; flock -x "$lock"; }
+    if [ "$rebuild_qt" = 1 ] || ! qt_is_current; then
+        started=$SECONDS
+        build_qt
+        rebuild_qt=0
+        echo "== Qt for the browser built into $qt_prefix in $(( SECONDS - started )) s"
+    else
+        echo "== Qt for the browser: $qt_prefix (scripts/build-web.sh --rebuild-qt builds it again)"
+    fi
+    flock -s "$lock"
+    # Between the two another build may have built Qt its own way: again.
+    qt_is_current && break
+done
 [ -f "$EMSDK/.emscripten" ] || make_emsdk
 [ "$qt_only" = 1 ] && exit 0
 
