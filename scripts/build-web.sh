@@ -224,6 +224,8 @@ cp LICENSE "$stage/licenses/schoolmath/LICENSE.txt"
 cp -r "$qt_prefix/licenses/." "$stage/licenses/qt/"
 cp /usr/share/doc/fonts-liberation2/copyright "$stage/licenses/fonts-liberation2/copyright.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licenses/fonts-dejavu/copyright.txt"
+mkdir -p "$stage/licenses/qt6-translations"
+cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/qt6-translations/copyright.txt"
 # emscripten's runtime in the .js and the C and C++ libraries in the .wasm
 # (musl, libc++, libc++abi, compiler-rt), as Debian's package lists them.
 cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
@@ -253,8 +255,16 @@ if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
 fi
 
 single=$build/schoolmath-$version.html
+{
+    echo "Школьная математика $version: the whole program in one page. schoolmath is free software under"
+    echo "the GNU GPL version 3; it holds Qt (GPL version 3), Liberation Sans and DejaVu Sans, Qt's Russian"
+    echo "texts and emscripten's runtime. Their licences are in licenses/ of schoolmath-$version-web.zip,"
+    echo "published beside this page; where the corresponding source is:"
+    echo
+    cat "$stage/SOURCES.txt"
+} >"$build/single-file-notice.txt"
 /usr/bin/python3 packaging/web/make-pages.py single packaging/web/index.html "$single" "$version" \
-    "$build/schoolmath_single_file.js" resources/launcher/hand_64.png
+    "$build/schoolmath_single_file.js" resources/launcher/hand_64.png "$build/single-file-notice.txt"
 echo "== $(basename "$single"): $(du -k "$single" | cut -f1) KiB"
 
 # What a page downloads: the program's two files, raw and as a server
