@@ -104,11 +104,7 @@ build_qt() {
         patch -p1 -s -d "$qt_source" <"$patch"
     done
 
-    # The cache is the machine's: made through sudo when not root.
-    if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
-        sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
-    fi
-    find "$qt_prefix" -mindepth 1 -delete
+    find "$qt_prefix" -mindepth 1 ! -path "$qt_lock" -delete
     make_emsdk
 
     echo "== configuring qtbase for the browser (log: $work/qt-build.log)"
@@ -167,14 +163,32 @@ EOF
     echo "$qt_stamp" >"$qt_prefix/.schoolmath-qt-complete"
 }
 
-if [ "$rebuild_qt" = 1 ] || [ ! -f "$qt_prefix/.schoolmath-qt-complete" ] \
-   || [ "$(cat "$qt_prefix/.schoolmath-qt-complete")" != "$qt_stamp" ]; then
-    started=$SECONDS
-    build_qt
-    echo "== Qt for the browser built into $qt_prefix in $(( SECONDS - started )) s"
-else
-    echo "== Qt for the browser: $qt_prefix (scripts/build-web.sh --rebuild-qt builds it again)"
+qt_is_current() {
+    [ -f "$qt_prefix/.schoolmath-qt-complete" ] && [ "$(cat "$qt_prefix/.schoolmath-qt-complete")" = "$qt_stamp" ]
+}
+# The cache is the machine's: made through sudo when not root. Builds on the
+# same machine share it through a lock in it: one that builds Qt holds it
+# alone, those that build against it hold it together to their end, so that
+# no Qt is taken away under a build.
+if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
+    sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
 fi
+qt_lock=$qt_prefix/.schoolmath-lock
+exec {lock}>>"$qt_lock"
+while true; do
+    flock -n -x "$lock" || { echo "== waiting for another build that uses $qt_prefix"; flock -x "$lock"; }
+    if [ "$rebuild_qt" = 1 ] || ! qt_is_current; then
+        started=$SECONDS
+        build_qt
+        rebuild_qt=0
+        echo "== Qt for the browser built into $qt_prefix in $(( SECONDS - started )) s"
+    else
+        echo "== Qt for the browser: $qt_prefix (scripts/build-web.sh --rebuild-qt builds it again)"
+    fi
+    flock -s "$lock"
+    # Between the two another build may have built Qt its own way: again.
+    qt_is_current && break
+done
 [ -f "$EMSDK/.emscripten" ] || make_emsdk
 [ "$qt_only" = 1 ] && exit 0
 
@@ -211,6 +225,8 @@ cp LICENSE "$stage/licenses/schoolmath/LICENSE.txt"
 cp -r "$qt_prefix/licenses/." "$stage/licenses/qt/"
 cp /usr/share/doc/fonts-liberation2/copyright "$stage/licenses/fonts-liberation2/copyright.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licenses/fonts-dejavu/copyright.txt"
+mkdir -p "$stage/licenses/qt6-translations"
+cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/qt6-translations/copyright.txt"
 # emscripten's runtime in the .js and the C and C++ libraries in the .wasm
 # (musl, libc++, libc++abi, compiler-rt), as Debian's package lists them.
 cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
@@ -240,8 +256,16 @@ if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
 fi
 
 single=$build/schoolmath-$version.html
+{
+    echo "Школьная математика $version: the whole program in one page. schoolmath is free software under"
+    echo "the GNU GPL version 3; it holds Qt (GPL version 3), Liberation Sans and DejaVu Sans, Qt's Russian"
+    echo "texts and emscripten's runtime. Their licences are in licenses/ of schoolmath-$version-web.zip,"
+    echo "published beside this page; where the corresponding source is:"
+    echo
+    cat "$stage/SOURCES.txt"
+} >"$build/single-file-notice.txt"
 /usr/bin/python3 packaging/web/make-pages.py single packaging/web/index.html "$single" "$version" \
-    "$build/schoolmath_single_file.js" resources/launcher/hand_64.png
+    "$build/schoolmath_single_file.js" resources/launcher/hand_64.png "$build/single-file-notice.txt"
 echo "== $(basename "$single"): $(du -k "$single" | cut -f1) KiB"
 
 # What a page downloads: the program's two files, raw and as a server

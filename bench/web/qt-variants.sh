@@ -2,52 +2,44 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Qt for the browser built in other ways, and what each gives the program's
 # page: its download and its first frame, against Qt as scripts/build-web.sh
-# builds it. Each variant is Debian's qtbase source with the project's
-# patches (packaging/web/qt-patches), configured as build-web.sh configures
-# it plus the variant's options; the program and the bare window are built
-# against it with the same tree and flags, and laid out as the shipped page
+# builds it (shipped). Each variant is Debian's qtbase source with the
+# project's patches (packaging/web/qt-patches), configured with build-web.sh's
+# options plus the variant's (size: -Os; trim: more of Qt left out); the
+# program and the bare window are built against it with the same tree and
+# flags, and laid out as the shipped page
 # (build-web/schoolmath-VERSION-web) with the variant's .js and .wasm.
 #
-#   bench/web/qt-variants.sh [VARIANT...]     default: release size lean
+#   bench/web/qt-variants.sh [VARIANT...]     default: shipped size trim
 #   BENCH_ROUNDS=10 bench/web/qt-variants.sh  rounds of the start-up comparison
 #
 # About 10 minutes of building for each variant on 6 cores, once: a variant
-# whose Qt is already built (build-web-bench/qt-VARIANT/) is reused.
+# whose Qt is already built (build-web-bench/qt-VARIANT/) is reused, and the
+# shipped one is build-web.sh's cached Qt where it is there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# What build-web.sh gives every Qt it builds.
+# What build-web.sh gives the Qt it ships: its own options, read from it.
+eval "$(sed -n '/^qt_options=(/,/)$/p' scripts/build-web.sh)"
 common=(-DCMAKE_BUILD_TYPE=Release -DQT_HOST_PATH=/usr
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
         -DEMCC_VERSION="$(tr -d '"[:space:]' </usr/share/emscripten/emscripten-version.txt)"
-        -DQT_EMCC_RECOMMENDED_VERSION=3.1.14 -DBUILD_SHARED_LIBS=OFF
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-        -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
-        -DFEATURE_concurrent=OFF)
-# The variants.
+        -DQT_EMCC_RECOMMENDED_VERSION=3.1.14 "${qt_options[@]}")
+# The variants, each on top of those.
 declare -A options
-options[release]=""
+options[shipped]=""
 # Qt's own switch for size: -Os in place of -O2.
 options[size]="-DFEATURE_optimize_size=ON"
-# And the parts of Qt the program never reaches but that come with every
-# widgets program: the MIME database, Markdown and ODF text, style sheets,
-# the Windows style, GIF and ICO readers and the rarer image formats, the
-# unrolled SHA-3, completers, file dialogs, PDF, movies, graphics view and
-# effects, What's This, the calendar and date widgets, the Hijri, Islamic
-# civil and Jalali calendars, syntax highlighting, the text browser, the
-# tray icon and the item model tester.
-options[lean]="-DFEATURE_optimize_size=ON -DFEATURE_mimetype_database=OFF
-  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
-  -DFEATURE_style_stylesheet=OFF -DFEATURE_style_windows=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
-  -DFEATURE_imageformat_bmp=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
-  -DFEATURE_sha3_fast=OFF -DFEATURE_completer=OFF -DFEATURE_filedialog=OFF -DFEATURE_pdf=OFF
-  -DFEATURE_movie=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_whatsthis=OFF
-  -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_hijricalendar=OFF
-  -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_syntaxhighlighter=OFF
+# More of what no window of the program reaches but every widgets program
+# links: style sheets, the Windows style, the unrolled SHA-3, completers,
+# graphics view and effects, What's This, the Hijri, Islamic civil and Jalali
+# calendars, the text browser, the tray icon and the item model tester.
+options[trim]="-DFEATURE_style_stylesheet=OFF -DFEATURE_style_windows=OFF -DFEATURE_sha3_fast=OFF
+  -DFEATURE_completer=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_whatsthis=OFF
+  -DFEATURE_hijricalendar=OFF -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_jalalicalendar=OFF
   -DFEATURE_textbrowser=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_itemmodeltester=OFF"
 
 variants=("$@")
-[ ${#variants[@]} -gt 0 ] || variants=(release size lean)
+[ ${#variants[@]} -gt 0 ] || variants=(shipped size trim)
 for variant in "${variants[@]}"; do
     [ -n "${options[$variant]+set}" ] || { echo "no such variant: $variant (${!options[*]})" >&2; exit 2; }
 done
@@ -87,7 +79,12 @@ pages=()
 sizes=()
 for variant in "${variants[@]}"; do
     qt=$out/qt-$variant
-    if [ "$(cat "$qt/prefix/.built" 2>/dev/null)" != "$stamp ${options[$variant]}" ]; then
+    prefix=$qt/prefix
+    cached=${SCHOOLMATH_WEB_QT:-/var/cache/schoolmath/qt-6.4.2-wasm}
+    if [ "$variant" = shipped ] && [ -f "$cached/.schoolmath-qt-complete" ]; then
+        prefix=$cached   # the Qt build-web.sh built, with its options and patches
+        mkdir -p "$qt"
+    elif [ "$(cat "$prefix/.built" 2>/dev/null)" != "$stamp ${common[*]} ${options[$variant]}" ]; then
         echo "== Qt, $variant: configuring and building (log: $qt/build.log)"
         rm -rf "$qt"
         mkdir -p "$qt"
@@ -98,11 +95,11 @@ for variant in "${variants[@]}"; do
             -DCMAKE_INSTALL_PREFIX="$qt/prefix" "${common[@]}" ${options[$variant]} >"$qt/build.log" 2>&1
         cmake --build "$qt/build" -j"$jobs" >>"$qt/build.log" 2>&1
         cmake --install "$qt/build" >>"$qt/build.log" 2>&1
-        echo "$stamp ${options[$variant]}" >"$qt/prefix/.built"
+        echo "$stamp ${common[*]} ${options[$variant]}" >"$prefix/.built"
         echo "== Qt, $variant: $(( SECONDS - started )) s"
     fi
     echo "== the program and the bare window against Qt, $variant"
-    "$qt/prefix/bin/qt-cmake" -G Ninja -S . -B "$qt/program" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    "$prefix/bin/qt-cmake" -G Ninja -S . -B "$qt/program" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         >"$qt/program.log" 2>&1
     cmake --build "$qt/program" -j"$jobs" --target schoolmath schoolmath_web_bare >>"$qt/program.log" 2>&1
     rm -rf "$qt/page" "$qt/bare-page"

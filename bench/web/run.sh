@@ -10,16 +10,19 @@
 #   BENCH_PARTS=1 bench/web/run.sh      and what the download is made of: both
 #                                       programs linked again with a symbol map
 #                                       (build-web-bench/symbols/, a few minutes)
+#   BENCH_TREE=DIR BENCH_PAGE=DIR ...   another build of the program (a tree with
+#                                       the bare window built) and its page
 #
 # Figures are printed and kept in build-web-bench/results/, beside the bare
 # window's page and the symbol-map build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=build-web
+build=${BENCH_TREE:-build-web}
 rounds=${BENCH_ROUNDS:-20}
-page=$(ls -d "$build"/schoolmath-*-web 2>/dev/null | head -n 1 || true)
+page=${BENCH_PAGE:-$(ls -d "$build"/schoolmath-*-web 2>/dev/null | head -n 1 || true)}
 if [ -z "$page" ] || [ ! -f "$page/index.html" ] || [ ! -f "$build/bench/web/schoolmath_web_bare.wasm" ]; then
+    [ -z "${BENCH_TREE:-}" ] || { echo "no page or bare window in $build / $page" >&2; exit 1; }
     scripts/build-web.sh
     page=$(ls -d "$build"/schoolmath-*-web | head -n 1)
 fi

@@ -242,7 +242,7 @@ def main():
     parser.add_argument('--parts', action='store_true', help='and what the WebAssembly is made of')
     parser.add_argument('--qrc', action='append', default=[], help='a .qrc file whose files the first page compiles in')
     parser.add_argument('pages', nargs='+', metavar='NAME=WASM')
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     pages = [item.partition('=')[::2] for item in args.pages]
     print('%-24s %-6s %10s %10s %10s' % ('page', 'file', 'raw MB', 'gzip -9 MB', 'brotli MB'))
     for name, wasm in pages:

@@ -6,10 +6,11 @@
       index.html of the folder: the program loaded by Qt's loader from
       schoolmath.js and schoolmath.wasm beside it, the icons, the manifest
       and the service worker.
-  make-pages.py single TEMPLATE OUT VERSION PROGRAM_JS ICON_PNG
+  make-pages.py single TEMPLATE OUT VERSION PROGRAM_JS ICON_PNG NOTICE_TXT
       the single-file page: the program's self-contained .js (its
       WebAssembly inline) and the icon inside the page, which then opens from
-      file:// without a server.
+      file:// without a server; the notice (the licences and where the
+      source is) at its top, as the page travels without the folder.
   make-pages.py worker TEMPLATE OUT VERSION FOLDER
       the service worker, listing every file of the folder it keeps.
 """
@@ -69,7 +70,7 @@ def folder_page(template, out, version):
     write(out, page)
 
 
-def single_page(template, out, version, program_js, icon_png):
+def single_page(template, out, version, program_js, icon_png, notice_txt):
     with open(icon_png, 'rb') as file:
         icon = 'data:image/png;base64,' + base64.b64encode(file.read()).decode('ascii')
     program = read(program_js)
@@ -79,6 +80,9 @@ def single_page(template, out, version, program_js, icon_png):
     page = fill(read(template), VERSION=version, ICON=icon)
     page = replace_marker(page, 'head', '<link rel="icon" type="image/png" href="%s">' % icon)
     page = replace_marker(page, 'program', '<script>\n%s\n</script>' % program)
+    # An HTML comment holds anything but "--".
+    notice = read(notice_txt).replace('--', '\u2010\u2010')
+    page = page.replace('<!doctype html>\n', '<!doctype html>\n<!--\n%s-->\n' % notice, 1)
     write(out, page)
 
 
@@ -102,7 +106,7 @@ def worker(template, out, version, folder):
 def main(argv):
     if len(argv) == 5 and argv[1] == 'folder':
         folder_page(*argv[2:])
-    elif len(argv) == 7 and argv[1] == 'single':
+    elif len(argv) == 8 and argv[1] == 'single':
         single_page(*argv[2:])
     elif len(argv) == 6 and argv[1] == 'worker':
         worker(*argv[2:])

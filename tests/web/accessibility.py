@@ -25,6 +25,7 @@ to every screen reader), in headless Chromium through tests/web/chromium.py.
 """
 
 import argparse
+import io
 import os
 import shutil
 import subprocess
@@ -35,6 +36,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
+from PIL import Image  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, '..', '..'))
@@ -361,6 +363,10 @@ PLACES = {
 }
 
 
+def fmt(rect):
+    return '(%s)' % ', '.join('%.0f' % v for v in rect)
+
+
 def element_middle(page, id):
     rect = page.evaluate('''(() => {
         const e = document.querySelector('#schoolmath-mirror [data-id="%s"]');
@@ -377,7 +383,7 @@ def focused_id(page):
                          'document.activeElement.dataset.id || "" : ""')
 
 
-def places(page):
+def places(page, ratio):
     """A click at an element's middle lands on its control."""
     page.key('Enter')          # Ok
     expect(page, 'the main page', windows=[MAIN, CLOCK])
@@ -390,11 +396,20 @@ def places(page):
         page.click(x, y)
         expect(page, 'a click at the middle of %s' % box, focus=('textbox', name))
         check(focused_id(page) == 'Ur/' + box, 'the page\'s focus is on %s, not on Ur/%s' % (focused_id(page), box))
-    # The task bar's buttons stand over the bar's: a click on the clock's
-    # makes it active.
-    x, y = element_middle(page, 'taskbar/Xfcbrb')
-    page.click(x, y)
-    expect(page, 'a click on the clock\'s task-bar button', active=CLOCK)
+    # The task bar's buttons stand over the buttons the bar draws: the
+    # caption's ink lies within each element, none in as much room beside
+    # the last button. (Clicking there tests the bar's own handling, which
+    # the walk in tests/web/walk.py does.)
+    shot = Image.open(io.BytesIO(page.screenshot())).convert('L')
+    rects = page.evaluate('''[...document.querySelectorAll('#schoolmath-mirror [data-kind=taskbutton]')]
+        .map(e => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })''')
+    check(len(rects) == 2, 'the task bar has %d buttons in the tree, not 2' % len(rects))
+    last = rects[-1]
+    beside = [last[0] + last[2] + 4, last[1], last[2], last[3]]
+    for rect, inked in [(r, True) for r in rects] + [(beside, False)]:
+        box = tuple(int(v * ratio) for v in (rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]))
+        ink = sum(1 for value in shot.crop(box).getdata() if value < 80)
+        check((ink > 20) == inked, 'the task bar at %s has %d dark pixels' % (fmt(rect), ink))
 
     # The tree draws nothing: the screen is the same without it. The clock
     # may tick between two screenshots, so a few pairs are taken; a tree
@@ -421,7 +436,7 @@ def run(case, server):
             return '%d steps' % len(walk(page))
         width, height, ratio = PLACES[case]
         page = open_page(browser, server, width, height, ratio)
-        places(page)
+        places(page, ratio)
         return ''
 
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The program's page heard through the Orca screen reader, as a blind pupil
+# hears it in a browser: Xvfb, IceWM, the accessibility bus, Orca speaking to
+# ALSA's null device (tests/desktop/session.sh, as the desktop's Orca walk),
+# and Debian's Chromium on that display, not headless, its accessibility on.
+# accessibility_orca.py presses real keys (xdotool) and waits for the words
+# Orca must say: the start prompt, the main page, a number typed into a box,
+# a result and a fault notice.
+#   tests/web/accessibility_orca.sh BUILD_DIR [--listen]
+#   tests/web/accessibility_orca.sh --page FOLDER [--listen]
+# Only one Orca may run on a machine: start_orca waits for another to end,
+# and ctest runs this check under the resource lock "orca".
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../desktop/session.sh"
+if [ "${1:-}" = "--page" ]; then
+    target=(--page "$(realpath "$2")")
+    shift 2
+else
+    target=(--build "$(realpath "$1")")
+    shift
+fi
+
+start_display
+# IceWM gives the browser's window the keyboard, as a desktop does.
+icewm -c /dev/null >"$work/icewm.log" 2>&1 &
+pids+=($!)
+start_accessibility_bus
+start_orca
+
+if ! timeout 600 /usr/bin/python3 "$here/accessibility_orca.py" "$work/speech.log" "${target[@]}" "$@"; then
+    if [ -n "${SCHOOLMATH_ORCA_LOGS:-}" ]; then
+        mkdir -p "$SCHOOLMATH_ORCA_LOGS" && cp "$work/orca.log" "$work/speech.log" "$SCHOOLMATH_ORCA_LOGS/"
+    fi
+    exit 1
+fi
