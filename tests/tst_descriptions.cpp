@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,10 +175,32 @@ QString standIn(const QString& face)
 #else
     const char* verdana = "dejavu sans";
 #endif
+#ifdef Q_OS_WASM
+    // The page's subset of Liberation Sans, renamed.
+    const char* sans = "schoolmath sans";
+#else
+    const char* sans = "liberation sans";
+#endif
     static const QHash<QString, QString> faces = {
-        {"MS Sans Serif", "liberation sans"}, {"Verdana", verdana},
-        {"MS UI Gothic", "liberation sans"}, {"System", "liberation sans"}};
+        {"MS Sans Serif", sans}, {"Verdana", verdana}, {"MS UI Gothic", sans}, {"System", sans}};
     return faces.value(face, face);
+}
+
+// The face a text is drawn in must be the stand-in itself, one the program
+// has (installed on Linux, compiled into the page), not whatever face the
+// font database falls back to. Windows draws Verdana from its own faces,
+// which a test machine may lack.
+void compareDrawnFace(const QFont& font, const QJsonObject& stored, const QString& where)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(font);
+    Q_UNUSED(stored);
+    Q_UNUSED(where);
+#else
+    const QString wanted = standIn(stored.value(QLatin1String("face")).toString());
+    const QString drawn = QFontInfo(font).family().toLower();
+    QVERIFY2(drawn == wanted, qPrintable(QStringLiteral("%1 drawn in %2, not %3").arg(where, drawn, wanted)));
+#endif
 }
 
 QString fontText(const QJsonObject& font)
@@ -400,6 +423,9 @@ void DescriptionsTest::builtAsStored()
                                      : file.value(QLatin1String("caption")).toString());
     const QJsonObject windowFont = file.value(QLatin1String("font")).toObject(defaultFont());
     QCOMPARE(fontText(top->font()), fontText(windowFont));
+    compareDrawnFace(top->font(), windowFont, name);
+    if (QTest::currentTestFailed())
+        return;
     const QString windowColor = file.value(QLatin1String("backColor")).toString(QStringLiteral("&H8000000F&"));
     QVERIFY(top->autoFillBackground());
     if (isFixedColor(windowColor))
@@ -431,6 +457,9 @@ void DescriptionsTest::builtAsStored()
                                 .arg(widget->width()).arg(widget->height())));
         const QJsonObject font = item.value(QLatin1String("font")).toObject(windowFont);
         QCOMPARE(fontText(widget->font()), fontText(font));
+        compareDrawnFace(widget->font(), font, where);
+        if (QTest::currentTestFailed())
+            return;
 
         if (kind == QLatin1String("button")) {
             auto* button = qobject_cast<QAbstractButton*>(widget);

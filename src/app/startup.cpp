@@ -71,20 +71,25 @@ void substituteFonts()
     for (const QString& file : compiledIn.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(compiledIn.filePath(file));
 #endif
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#ifdef Q_OS_WASM
+    // The page's subset of Liberation Sans, under the name its licence asks
+    // of a changed face (src/CMakeLists.txt).
+    const QString sans = QStringLiteral("Schoolmath Sans");
+#else
+    const QString sans = QStringLiteral("Liberation Sans");
+#endif
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {sans, QStringLiteral("DejaVu Sans")});
 #ifndef Q_OS_WIN
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
 #endif
     // Only one button shows "MS UI Gothic" (the Pythagorean window's "На
     // главную"); a Japanese face with Cyrillic would be a large font file
     // loaded for those ten letters, and Liberation Sans is as wide.
-    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), {sans});
     // "System" is a bold bitmap face with narrow blanks: the area windows'
     // labels ("Основание            Высота") fit their widths on one line in
     // Liberation Sans Bold, and wrap in DejaVu Sans Bold.
-    QFont::insertSubstitutions(QStringLiteral("System"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("System"), {sans, QStringLiteral("DejaVu Sans")});
 }
 
 void installQtTranslation()
