@@ -169,22 +169,29 @@ qt_is_current() {
 # The cache is the machine's: made through sudo when not root. Builds on the
 # same machine share it through a lock in it: one that builds Qt holds it
 # alone, those that build against it hold it together to their end, so that
-# no Qt is taken away under a build.
+# no Qt is taken away under a build. A build that finds Qt current shares
+# the lock from the start and so runs beside the others.
 if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
     sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
 fi
 qt_lock=$qt_prefix/.schoolmath-lock
 exec {lock}>>"$qt_lock"
 while true; do
-    flock -n -x "$lock" || { echo "== waiting for another build that uses $qt_prefix"; flock -x "$lock"; }
+    if [ "$rebuild_qt" = 0 ]; then
+        flock -n -s "$lock" || { echo "== waiting for Qt to be built into $qt_prefix"; flock -s "$lock"; }
+        if qt_is_current; then
+            echo "== Qt for the browser: $qt_prefix (scripts/build-web.sh --rebuild-qt builds it again)"
+            break
+        fi
+        flock -u "$lock"
+    fi
+    flock -n -x "$lock" || { echo "== waiting for the other builds that use $qt_prefix"; flock -x "$lock"; }
     if [ "$rebuild_qt" = 1 ] || ! qt_is_current; then
         started=$SECONDS
         build_qt
-        rebuild_qt=0
         echo "== Qt for the browser built into $qt_prefix in $(( SECONDS - started )) s"
-    else
-        echo "== Qt for the browser: $qt_prefix (scripts/build-web.sh --rebuild-qt builds it again)"
     fi
+    rebuild_qt=0
     flock -s "$lock"
     # Between the two another build may have built Qt its own way: again.
     qt_is_current && break
@@ -225,13 +232,75 @@ cp LICENSE "$stage/licenses/schoolmath/LICENSE.txt"
 cp -r "$qt_prefix/licenses/." "$stage/licenses/qt/"
 cp /usr/share/doc/fonts-liberation2/copyright "$stage/licenses/fonts-liberation2/copyright.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licenses/fonts-dejavu/copyright.txt"
+liberation_version=$(dpkg-query -W -f='${Version}' fonts-liberation2)
+dejavu_version=$(dpkg-query -W -f='${Version}' fonts-dejavu-core)
+# What the page holds of the two faces is not the faces as they are: each
+# folder says what was done to them and under which names they are shipped.
+cat >"$stage/licenses/fonts-liberation2/MODIFIED.txt" <<END
+What the page holds of Liberation Sans
+======================================
+
+schoolmath.wasm holds subsets of the four faces of Liberation Sans (Regular,
+Bold, Italic, Bold Italic) from Debian's package fonts-liberation2
+$liberation_version: only the characters of Latin, Greek and Cyrillic writing,
+combining accents, punctuation, currency signs, letterlike symbols, arrows,
+mathematical signs and geometric shapes are kept, with their outlines,
+hinting and layout tables unchanged; nothing else was changed but the names.
+
+A subset is a Modified Version in the terms of the SIL Open Font License 1.1
+(copyright.txt beside this file), which may not use the Reserved Font Names
+"Liberation" (Red Hat) and "Arimo", "Tinos" and "Cousine" (Google). The
+subsets are therefore named "Schoolmath Sans": the family, full, unique and
+PostScript names in their name tables (SchoolmathSans, SchoolmathSans-Bold,
+SchoolmathSans-Italic, SchoolmathSans-BoldItalic). Their copyright,
+trademark and licence records are kept as they were; their description says
+what was done. They remain under the SIL Open Font License 1.1 and may be
+used, changed and passed on under it. The program shows them where its
+windows name "MS Sans Serif", "System" and "MS UI Gothic", as it shows
+Liberation Sans on a Linux desktop.
+
+The faces as they were: Debian's package fonts-liberation2
+(apt-get source fonts-liberation2).
+END
+# The fonts' own licence, which Debian's copyright file gives in part only
+# (it leaves out the terms of the glyphs taken from the Arev fonts).
+/usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont
+print(TTFont(sys.argv[1])["name"].getDebugName(13))' \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf >"$stage/licenses/fonts-dejavu/LICENSE.txt"
+cat >"$stage/licenses/fonts-dejavu/MODIFIED.txt" <<END
+What the page holds of DejaVu Sans
+==================================
+
+schoolmath.wasm holds subsets of the four faces of DejaVu Sans (Book, Bold,
+Oblique, Bold Oblique) from Debian's packages fonts-dejavu-core and
+fonts-dejavu-extra $dejavu_version: only the characters of Latin, Greek and
+Cyrillic writing, combining accents, punctuation, currency signs,
+letterlike symbols, arrows, mathematical signs and geometric shapes are
+kept, with their outlines, hinting, layout tables and names unchanged.
+
+Their licence (LICENSE.txt beside this file, as the fonts themselves hold
+it; Debian's copyright.txt gives its first part) lets the fonts be changed
+only under names that contain neither "Bitstream" nor "Vera" (the Bitstream
+Vera terms) nor "Tavmjong Bah" nor "Arev" (the Arev terms). "DejaVu Sans"
+contains none of them, so the subsets keep the name DejaVu Sans, with the
+copyright, trademark and licence records the fonts hold. The program shows
+them where its windows name "Verdana", as it shows DejaVu Sans on a Linux
+desktop.
+
+Qt's browser platform, compiled into schoolmath.wasm too, carries faces of
+its own, whole and unchanged (DejaVu Sans among them; licenses/qt/3rdparty/).
+
+The faces as they were: Debian's packages fonts-dejavu-core and
+fonts-dejavu-extra (apt-get source fonts-dejavu).
+END
 mkdir -p "$stage/licenses/qt6-translations"
 cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/qt6-translations/copyright.txt"
 # emscripten's runtime in the .js and the C and C++ libraries in the .wasm
 # (musl, libc++, libc++abi, compiler-rt), as Debian's package lists them.
 cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
 sed -e "s/@VERSION@/$version/g" -e "s/@QT_PACKAGE_VERSION@/$qt_package_version/g" \
-    -e "s/@EMSCRIPTEN_VERSION@/$emscripten_version/g" packaging/web/SOURCES.txt >"$stage/SOURCES.txt"
+    -e "s/@EMSCRIPTEN_VERSION@/$emscripten_version/g" -e "s/@LIBERATION_VERSION@/$liberation_version/g" \
+    -e "s/@DEJAVU_VERSION@/$dejavu_version/g" packaging/web/SOURCES.txt >"$stage/SOURCES.txt"
 if [ ${#patches[@]} -gt 0 ]; then
     mkdir -p "$stage/licenses/qt/patches"
     cp "${patches[@]}" "$stage/licenses/qt/patches/"
@@ -258,11 +327,24 @@ fi
 single=$build/schoolmath-$version.html
 {
     echo "Школьная математика $version: the whole program in one page. schoolmath is free software under"
-    echo "the GNU GPL version 3; it holds Qt (GPL version 3), Liberation Sans and DejaVu Sans, Qt's Russian"
-    echo "texts and emscripten's runtime. Their licences are in licenses/ of schoolmath-$version-web.zip,"
-    echo "published beside this page; where the corresponding source is:"
+    echo "the GNU GPL version 3; it holds Qt (GPL version 3), subsets of two fonts, Qt's Russian texts and"
+    echo "emscripten's runtime. Their licences are in licenses/ of schoolmath-$version-web.zip, published"
+    echo "beside this page; the fonts' licences follow below too, and where the corresponding source is."
+    echo
+    echo "The fonts are subsets (only some characters kept) of Liberation Sans, renamed \"Schoolmath Sans\""
+    echo "as the SIL Open Font License 1.1 asks of a Modified Version (its Reserved Font Names \"Liberation\","
+    echo "\"Arimo\", \"Tinos\" and \"Cousine\" are not used), and of DejaVu Sans, whose licence keeps only"
+    echo "\"Bitstream\", \"Vera\", \"Tavmjong Bah\" and \"Arev\" out of a changed font's names and which so"
+    echo "keeps its name. Each remains under its own licence."
     echo
     cat "$stage/SOURCES.txt"
+    echo
+    echo "Liberation Sans, as Schoolmath Sans:"
+    sed -n '/^Copyright:/,/^Files: debian/p' "$stage/licenses/fonts-liberation2/copyright.txt" \
+        | sed -e '/^Files: debian/d' -e 's/^Copyright://' -e 's/^License: */Licence: /' -e 's/^ \.$//' -e 's/^ //'
+    echo "DejaVu Sans:"
+    echo
+    cat "$stage/licenses/fonts-dejavu/LICENSE.txt"
 } >"$build/single-file-notice.txt"
 /usr/bin/python3 packaging/web/make-pages.py single packaging/web/index.html "$single" "$version" \
     "$build/schoolmath_single_file.js" resources/launcher/hand_64.png "$build/single-file-notice.txt"

@@ -27,9 +27,23 @@ windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-bu
                   nsis zip wine64 xvfb xauth icewm xdotool xclip x11-utils imagemagick locales)
 
 # Building for the web browser and testing the result in Chromium
-# (scripts/build-web.sh): Debian's emscripten with the node modules its tools
-# load, the faces and Qt's texts compiled into the page, the icons drawn for
-# the web app manifest, the zip; the suite and the walk in headless Chromium.
-web_packages=(emscripten nodejs node-acorn ninja-build dpkg-dev xz-utils python3
+# (scripts/build-web.sh, which installs them all; apt leaves recommended
+# packages out, so each is named).
+web_packages=(# Qt and the program for the browser: Debian's emscripten with
+              # node and the node modules its tools load; Qt's source fetched
+              # with apt, unpacked and patched
+              emscripten nodejs node-acorn ninja-build dpkg-dev xz-utils patch python3
+              # the faces and Qt's texts compiled into the page, the faces
+              # cut to the page's characters and renamed (fontTools)
               fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
-              librsvg2-bin python3-fonttools zip brotli chromium python3-websocket)
+              python3-fonttools
+              # the icons drawn for the web app manifest, the zip, the sizes
+              # of the download as a server compresses it
+              librsvg2-bin zip brotli
+              # the suite, the walk and the benchmarks in headless Chromium
+              # through the DevTools protocol; screenshots compared
+              chromium python3-websocket python3-pil
+              # the page heard through Orca: an X display of its own with a
+              # window manager, the accessibility bus, Orca with a voice,
+              # real keys
+              xvfb xauth icewm dbus at-spi2-core orca speech-dispatcher-espeak-ng xdotool procps)
