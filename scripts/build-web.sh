@@ -341,7 +341,7 @@ single=$build/schoolmath-$version.html
     echo
     echo "Liberation Sans, as Schoolmath Sans:"
     sed -n '/^Copyright:/,/^Files: debian/p' "$stage/licenses/fonts-liberation2/copyright.txt" \
-        | sed -e '/^Files: debian/d' -e 's/^Copyright://' -e 's/^License: */Licence: /' -e 's/^ \.$//' -e 's/^ //'
+        | sed -e '/^Files: debian/d' -e 's/^Copyright://' -e 's/^ \.$//' -e 's/^ //'
     echo "DejaVu Sans:"
     echo
     cat "$stage/licenses/fonts-dejavu/LICENSE.txt"
