@@ -11,12 +11,12 @@
 #   tests/desktop/wayland.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/session.sh"
+source "$here/../support/session.sh"
 program="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The stored place of the start prompt's client area, in pixels.
-prompt_left=$((6795 / 15)) prompt_top=$((4995 / 15))
+read -r prompt_left prompt_top < <(cd "$here/../.." && /usr/bin/python3 tests/desktop/window_places.py | sed -n 's/^window|yfxfkj|[^|]*|//p')
 # Weston's frame around an X window shifts it by its border and title bar.
 frame_allowance=40
 
