@@ -33,6 +33,7 @@ source scripts/packages.sh
 scripts/ensure-packages.sh "${build_packages[@]}" "${test_packages[@]}"
 
 jobs=${SCHOOLMATH_JOBS:-$(nproc)}
+export PACKAGE_JOBS=${PACKAGE_JOBS:-$jobs}
 export QT_QPA_PLATFORM=offscreen
 # A desktop session gives every program a private runtime folder; without one
 # Qt warns at every test's start, and LeakSanitizer's scan at exit was seen to

@@ -6,6 +6,7 @@
 # folder ($work) and the clean-up of what it starts. Then, on demand:
 #   start_display            an X display (Xvfb) as DISPLAY
 #   start_window_manager WM  icewm, openbox, xfwm4 or metacity on it
+#   start_weston NAME ...    a Wayland display (weston, headless)
 #   stop_display             ends the program's display and its manager
 #   start_accessibility_bus  the accessibility bus, as with a screen reader
 #   start_orca               the Orca screen reader on that bus
@@ -70,6 +71,25 @@ start_window_manager() {
         sleep 0.1
     done
     echo "$1 did not start" >&2
+    return 1
+}
+
+# start_weston NAME [weston options...]: weston's headless compositor, its
+# socket as WAYLAND_DISPLAY, its process weston_pid, its log
+# $work/weston-NAME.log; where it cannot start, says so and returns 1.
+start_weston() {
+    local name="$1"; shift
+    local socket="wl-schoolmath-$$-$name"
+    weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1280 --height=1024 \
+        --idle-time=0 "$@" >"$work/weston-$name.log" 2>&1 &
+    weston_pid=$!
+    pids+=("$weston_pid")
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && { export WAYLAND_DISPLAY="$socket"; return 0; }
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "SKIP: weston cannot start here (its log: $(tail -n 3 "$work/weston-$name.log" | tr '\n' ' '))"
     return 1
 }
 
