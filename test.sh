@@ -89,6 +89,7 @@ check build -L package
 
 echo "== the Windows build, its tests under Wine, its installer on a desktop"
 check build -L windows
+tests/support/cached-qt.sh windows || true   # where they skipped: why, and how to build that Qt
 
 echo "== the browser build, its suite, the walk and the screen reader in Chromium"
 check build -R '^web_build$'
