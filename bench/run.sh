@@ -12,17 +12,16 @@
 #
 # Raw output of every program is kept in build-bench/bench-results/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/packages.sh
-scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils libx11-dev libxdamage-dev dbus-daemon
-
 # A desktop session has a D-Bus session bus. Without one, every start of a Qt
 # program has dbus-launch start a bus first (several milliseconds, the
 # program and the floor alike, and a bus left running for each X server).
-# BENCH_SESSION_BUS=0 measures without one.
-if [ "${BENCH_SESSION_BUS:-1}" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
-fi
+# BENCH_SESSION_BUS=0 measures without one. The bus and the one X server
+# of the whole run come from tests/support/session.sh.
+[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export SCHOOLMATH_OWN_SESSION=1
+SCHOOLMATH_SESSION_BUS=${BENCH_SESSION_BUS:-1} source "$(dirname "$0")/../tests/support/session.sh"
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/ensure-packages.sh "${build_packages[@]}" xvfb xdotool x11-utils libx11-dev libxdamage-dev dbus-daemon
 
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
     startup_runs=8 memory_runs=2 idle_runs=1 idle_seconds=5 cold_runs=3
@@ -44,22 +43,8 @@ results=$build/bench-results
 rm -rf "$results"
 mkdir -p "$results"
 
-# One X server for the whole run.
-runtime_dir=$(mktemp -d)
-display_file=$runtime_dir/display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-children=()
-cleanup()
-{
-    for child in "${children[@]}"; do kill "$child" 2>/dev/null || true; done
-    kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$runtime_dir"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$display_file")
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime_dir
+start_display
+export QT_QPA_PLATFORM=xcb
 unset SCHOOLMATH_EXIT_AFTER_FIRST_PAINT
 
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && bus="a D-Bus session bus" || bus="no D-Bus session bus"
@@ -226,7 +211,7 @@ echo "== idle CPU: $idle_runs runs of ${idle_seconds} s, schoolmath and the floo
 for label in ours floor; do : >"$results/idle-$label"; : >"$results/idle-ticks-$label"; : >"$results/wakeups-$label"; done
 for _ in $(seq "$idle_runs"); do
     "$program" 2>>"$results/stderr.txt" &
-    ours_pid=$!; children+=("$ours_pid")
+    ours_pid=$!; pids+=("$ours_pid")
     prompt=$(wait_visible "$ours_pid" '^Form5$')
     # "Ok" is Command1 of the start prompt: 60x21 pixels at (96, 72).
     xdotool mousemove --window "$prompt" 126 82 click 1
@@ -240,7 +225,7 @@ for _ in $(seq "$idle_runs"); do
     fi
     # The floor opens where the prompt was, so it starts once Ok is clicked.
     "$floor" 2>>"$results/stderr.txt" &
-    floor_pid=$!; children+=("$floor_pid")
+    floor_pid=$!; pids+=("$floor_pid")
     wait_visible "$floor_pid" '^Baseline$' >/dev/null
     sleep 1
     idle_sample "$ours_pid" ours &
@@ -250,7 +235,6 @@ for _ in $(seq "$idle_runs"); do
     wait "$ours_sampler" "$floor_sampler"
     kill "$ours_pid" "$floor_pid"
     wait "$ours_pid" "$floor_pid" 2>/dev/null || true
-    children=()
 done
 
 # ---- windows, handlers, conversions

@@ -7,6 +7,9 @@
 #   bench/windows.sh [ROUNDS]      (default 10, after 2 warm-up rounds)
 # Needs scripts/build-windows.sh to have run; builds first_frame in build-bench/.
 set -euo pipefail
+# The display and the Wine prefix (tests/support/session.sh); no session bus,
+# as before.
+SCHOOLMATH_SESSION_BUS=0 source "$(dirname "$0")/../tests/support/session.sh"
 cd "$(dirname "$0")/.."
 rounds=${1:-10}
 build=$PWD/build-windows
@@ -20,30 +23,14 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOO
 cmake --build build-bench --target first_frame >/dev/null
 first_frame=$PWD/build-bench/bench/first_frame
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/schoolmath-bench-wine-XXXXXX")
-pids=()
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-for name in $(compgen -e); do
-    case "$name" in QT_*|WINEQT_*) unset "$name" ;; esac
-done
+forget_qt_settings
 
 # Both programs from one folder: the shipped one, with the floor beside it.
 cp -r "$build/schoolmath-$version" "$work/program"
 cp "$build/bench/schoolmath_baseline.exe" "$work/program/"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
+start_wine_prefix >/dev/null
+start_display
 
 launch() {  # ours|floor -> one line of first_frame
     case $1 in

@@ -17,7 +17,7 @@ test_packages=(clang libclang-rt-14-dev xauth xvfb
                # desktop colour schemes for the readability test
                qt6ct)
 
-# Building and checking the Debian package (scripts/check-package.sh), which
+# Building and checking the Debian package (tests/package/check.sh), which
 # also runs the packaged program under Xvfb through AT-SPI.
 package_packages=(build-essential dpkg-dev debhelper lintian appstream desktop-file-utils librsvg2-bin
                   util-linux xauth xvfb at-spi2-core dbus python3-pyatspi)

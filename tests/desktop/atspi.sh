@@ -7,11 +7,11 @@
 # (end_program.py): it must end by itself with status 0 and, in a build
 # with the sanitizers, nothing reported. Where only LeakSanitizer's tracer
 # crashed at that exit (nothing reported, no check made), it ends with
-# status 75.
+# status 75 (tests/support/sanitizer-run.sh --again-on-75 runs it once more).
 #   tests/desktop/atspi.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/session.sh"
+source "$here/../support/session.sh"
 program="$(realpath "$1")"
 
 start_display
@@ -38,7 +38,7 @@ kill -0 "$program_pid" 2>/dev/null && failed "nothing is visible, yet the progra
 status=0
 wait "$program_pid" || status=$?
 if [ "$status" != 0 ] && "$here/../support/sanitizer-run.sh" --tracer-crash-only "$work/program.log"; then
-    # Its check at exit was not made: ./test.sh runs this check once more.
+    # Its check at exit was not made.
     echo "LeakSanitizer's tracer crashed at the program's exit" >&2
     cat "$work/program.log" >&2
     exit 75

@@ -6,18 +6,28 @@
 # keys and waits for what Orca says at each step, from the start prompt to
 # the end of the program.
 #   tests/desktop/orca.sh PROGRAM [--listen]
-# With --listen it prints what Orca said at every step and goes on where a
-# step's words do not come (to hear what an older build says).
+# Up to three walks, each in a session of its own: on a loaded machine
+# IceWM was seen to miss an Alt+Tab that xdotool sent (no window changed,
+# Orca heard only the keys). A fault of the program fails every walk; each
+# failed walk prints what Orca said.
+# With --listen it walks once, prints what Orca said at every step and goes
+# on where a step's words do not come (to hear what an older build says):
+#   tests/desktop/orca.sh build/schoolmath --listen | tee orca-speech.log
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/session.sh"
+if [ -z "${SCHOOLMATH_ORCA_WALK:-}" ] && [ "${2:-}" != --listen ]; then
+    for walk in 1 2 3; do
+        SCHOOLMATH_ORCA_WALK=$walk "$0" "$@" && exit 0
+        [ "$walk" -lt 3 ] || { echo "the Orca walk failed three times" >&2; exit 1; }
+        echo "== the Orca walk failed (walk $walk of 3); walking again"
+    done
+fi
+source "$here/../support/session.sh"
 program="$(realpath "$1")"
 shift
 
 start_display
-# IceWM with its built-in settings: Alt+Tab, Alt+F4 and the rest of its keys.
-icewm -c /dev/null >"$work/icewm.log" 2>&1 &
-pids+=($!)
+start_window_manager icewm
 
 start_accessibility_bus
 start_orca

@@ -8,15 +8,10 @@
 #   tests/desktop/schemes.sh TST_READABLE
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/session.sh"
+source "$here/../support/session.sh"
 test_program="$(realpath "$1")"
-unset WAYLAND_DISPLAY
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_display
 
 mkdir -p "$XDG_CONFIG_HOME/qt6ct"
 for scheme in darker waves; do

@@ -11,31 +11,14 @@
 #   tests/desktop/wayland.sh PROGRAM
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/session.sh"
+source "$here/../support/session.sh"
 program="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The stored place of the start prompt's client area, in pixels.
-prompt_left=$((6795 / 15)) prompt_top=$((4995 / 15))
+read -r prompt_left prompt_top < <(cd "$here/../.." && /usr/bin/python3 tests/desktop/window_places.py | sed -n 's/^window|yfxfkj|[^|]*|//p')
 # Weston's frame around an X window shifts it by its border and title bar.
 frame_allowance=40
-
-# start_weston NAME [weston options...]: sets weston_pid; 1 when it cannot start.
-start_weston() {
-    local name="$1"; shift
-    local socket="wl-schoolmath-$$-$name"
-    weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1280 --height=1024 \
-        --idle-time=0 "$@" >"$work/weston-$name.log" 2>&1 &
-    weston_pid=$!
-    pids+=("$weston_pid")
-    for _ in $(seq 100); do
-        [ -S "$XDG_RUNTIME_DIR/$socket" ] && { export WAYLAND_DISPLAY="$socket"; return 0; }
-        kill -0 "$weston_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "SKIP: weston cannot start here (its log: $(tail -n 3 "$work/weston-$name.log" | tr '\n' ' '))"
-    return 1
-}
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 

@@ -6,26 +6,16 @@ compositor's screenshots: three faults one after another at three boxes
 beside its own box, not where the first one stood."""
 
 import collections
-import json
-import os
 import sys
 import time
 
 from atspi_client import application, child, fail, press, shown_window, type_into, verdict
 from screen import shoot_rows
+import window_places
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 # How far the notice's arrow may stand from its box, and how little of it
 # may lie over the box.
 NEAR = 4
-
-
-def stored_boxes():
-    """The calculator's boxes in the client area's pixels (twips / 15)."""
-    with open(os.path.join(HERE, "..", "..", "resources", "windows", "Calc.json"), encoding="utf-8") as f:
-        description = json.load(f)
-    return {c["name"]: (c["left"] // 15, c["top"] // 15, c["width"] // 15, c["height"] // 15)
-            for c in description["controls"] if c["name"] in ("A", "B", "C")}
 
 
 def settled_rows():
@@ -83,7 +73,7 @@ def main():
     shown = collections.Counter(pixel for row in with_calculator for pixel in row)
     face = next(colour for colour, _ in shown.most_common() if seen[colour] < 100)
     left, top, _, _ = bounds(with_calculator, face)
-    boxes = {name: (left + x, top + y, left + x + w - 1, top + y + h - 1) for name, (x, y, w, h) in stored_boxes().items()}
+    boxes = {name: (left + x, top + y, left + x + w - 1, top + y + h - 1) for name, (x, y, w, h) in window_places.boxes("Calc", ("A", "B", "C")).items()}
     print("calculator's client area at", (left, top), "face", face)
 
     faults = [

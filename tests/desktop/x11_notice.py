@@ -14,7 +14,6 @@ the server shows it:
     screen shows what was there before the notice came.
    x11_notice.py MANAGER"""
 
-import json
 import os
 import re
 import subprocess
@@ -23,9 +22,10 @@ import time
 
 from Xlib import X, display
 
+import window_places
+
 X_DISPLAY = display.Display()
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 ARROW = 8  # how far the arrow reaches out of the balloon, in pixels
 failures = []
 
@@ -50,13 +50,6 @@ def wait_for(what, probe, seconds=10.0):
     sys.exit(1)
 
 
-def stored(window):
-    with open(os.path.join(HERE, "..", "..", "resources", "windows", window + ".json"), encoding="utf-8") as f:
-        description = json.load(f)
-    return {c["name"]: (c["left"] // 15, c["top"] // 15, c["width"] // 15, c["height"] // 15)
-            for c in description["controls"] if c["kind"] != "timer"}
-
-
 def viewable(window_id):
     return "IsViewable" in subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
 
@@ -78,7 +71,7 @@ class Window:
                                    text=True)
             return next((w for w in found.stdout.split() if viewable(w)), None)
         self.id = wait_for(f'the window "{title}"', probe)
-        self.controls = stored(name)
+        self.controls = window_places.boxes(name)
         time.sleep(0.3)  # a window just mapped may not take a click yet
 
     def centre(self, control):

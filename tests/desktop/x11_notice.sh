@@ -6,33 +6,14 @@
 #   tests/desktop/x11_notice.sh PROGRAM [MANAGER...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/session.sh"
+source "$here/../support/session.sh"
 program="$(realpath "$1")"; shift
 managers=("$@")
 [ ${#managers[@]} -gt 0 ] || managers=(icewm openbox)
-unset WAYLAND_DISPLAY
 
 for manager in "${managers[@]}"; do
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display-$manager" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    pids+=("$xvfb_pid")
-    for _ in $(seq 50); do [ -s "$work/display-$manager" ] && break; sleep 0.1; done
-    [ -s "$work/display-$manager" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(cat "$work/display-$manager")"
-    case "$manager" in
-        icewm) icewm -c /dev/null >/dev/null 2>&1 & ;;
-        openbox) openbox >/dev/null 2>&1 & ;;
-        *) echo "no such manager here: $manager" >&2; exit 2 ;;
-    esac
-    manager_pid=$!
-    pids+=("$manager_pid")
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then :; else
-        echo "$manager did not start" >&2; exit 1
-    fi
+    start_display
+    start_window_manager "$manager"
     # No compositing manager: nobody owns the screen's _NET_WM_CM_S0.
     if xprop -root | grep -q _NET_WM_CM_S0; then echo "a compositing manager runs" >&2; exit 1; fi
     QT_QPA_PLATFORM=xcb "$program" >"$work/program-$manager.log" 2>&1 &
@@ -42,6 +23,7 @@ for manager in "${managers[@]}"; do
         cat "$work/program-$manager.log" >&2
         exit 1
     fi
-    kill "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null || true
-    wait "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null || true
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    stop_display
 done

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The launcher of the sanitizer build's tests (tests/support/sanitizer-run.sh)
 # on a table of made-up runs: a stand-in program prints what a QtTest program
 # of that build printed and ends with its status, a second run of it the
@@ -120,6 +121,31 @@ $tracer" "no|$passed"; do
         echo "PASS   : --tracer-crash-only says $want"
     else
         echo "FAIL!  : --tracer-crash-only says $got, expected $want"
+        failures=$((failures + 1))
+    fi
+done
+# A check that runs the program itself ends with 75 where only the tracer
+# crashed (--again-on-75): "status of the first run, of the second | the
+# launcher's status, the runs".
+for entry in "75 0|0 2" "75 75|75 2" "75 1|1 2" "1 0|1 1" "0 75|0 1"; do
+    folder="$work/$((++n))"
+    mkdir "$folder"
+    read -r status1 status2 <<<"${entry%|*}"
+    read -r want_status want_runs <<<"${entry#*|}"
+    : >"$folder/out.1"; : >"$folder/out.2"
+    echo "$status1" >"$folder/status.1"; echo "$status2" >"$folder/status.2"
+    output="$("$launcher" --again-on-75 "$self" --stand-in "$folder" 2>&1)"
+    status=$?
+    runs="$(cat "$folder/runs")"
+    said=no
+    grep -qx "LeakSanitizer's tracer crashed at the program's exit; running the check once more" <<<"$output" && said=yes
+    want_said=no
+    [ "$want_runs" = 2 ] && want_said=yes
+    if [ "$status" = "$want_status" ] && [ "$runs" = "$want_runs" ] && [ "$said" = "$want_said" ]; then
+        echo "PASS   : --again-on-75, statuses $status1 then $status2"
+    else
+        echo "FAIL!  : --again-on-75, statuses $status1 then $status2: status $status (expected $want_status)," \
+             "runs $runs (expected $want_runs), said it runs again: $said (expected $want_said)"
         failures=$((failures + 1))
     fi
 done

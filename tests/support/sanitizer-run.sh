@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one test of the build with the sanitizers (ctest puts it in front of
 # every QtTest program there) and tells a crash of LeakSanitizer's own tracer
 # at exit from a fault:
@@ -16,6 +17,11 @@
 # succeeds when LOG (the output of any program of this build) holds the
 # tracer's crash and no report: for the checks that run the program itself
 # and read its exit.
+#
+#   tests/support/sanitizer-run.sh --again-on-75 CHECK [ARGUMENT...]
+# runs a check that runs the program itself and ends with status 75 where
+# only the tracer crashed at the program's exit (tests/desktop/atspi.sh):
+# then once more, and that run decides.
 set -uo pipefail
 
 tracer_crash='LeakSanitizer has encountered a fatal error|Tracer caught signal'
@@ -33,6 +39,17 @@ checks_passed() {  # LOG
 if [ "${1:-}" = --tracer-crash-only ]; then
     tracer_crash_only "$2"
     exit
+fi
+if [ "${1:-}" = --again-on-75 ]; then
+    shift
+    "$@"
+    status=$?
+    if [ "$status" = 75 ]; then
+        echo "LeakSanitizer's tracer crashed at the program's exit; running the check once more"
+        "$@"
+        status=$?
+    fi
+    exit "$status"
 fi
 [ $# -gt 0 ] || { echo "usage: $0 PROGRAM [ARGUMENT...]" >&2; exit 2; }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's page heard through the Orca screen reader, as a blind pupil
 # hears it in a browser: Xvfb, IceWM, the accessibility bus, Orca speaking to
-# ALSA's null device (tests/desktop/session.sh, as the desktop's Orca walk),
+# ALSA's null device (tests/support/session.sh, as the desktop's Orca walk),
 # and Debian's Chromium on that display, not headless, its accessibility on.
 # accessibility_orca.py presses real keys (xdotool) and waits for the words
 # Orca must say: the start prompt, the main page, a number typed into a box,
@@ -12,7 +12,7 @@
 # and ctest runs this check under the resource lock "orca".
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../desktop/session.sh"
+source "$here/../support/session.sh"
 if [ "${1:-}" = "--page" ]; then
     target=(--page "$(realpath "$2")")
     shift 2
@@ -23,8 +23,7 @@ fi
 
 start_display
 # IceWM gives the browser's window the keyboard, as a desktop does.
-icewm -c /dev/null >"$work/icewm.log" 2>&1 &
-pids+=($!)
+start_window_manager icewm
 start_accessibility_bus
 start_orca
 

@@ -17,39 +17,28 @@
 #   - the same for the current user alone (/CurrentUser), without running it.
 # Screenshots of each step go to SHOTS_DIR (wine-<locale>-<step>.png).
 #   tests/windows/desktop.sh SETUP_EXE SHOTS_DIR
-# Uses WINEPREFIX when it is set (scripts/test-windows.sh makes a throw-away
-# one), a throw-away prefix otherwise.
+# Uses WINEPREFIX when it is set, a throw-away prefix otherwise
+# (tests/support/session.sh makes it, the display and the manager).
 # Each check counts its own failure; the script goes on to the next.
 set -uo pipefail
+source "$(dirname "$0")/../support/session.sh"
 cd "$(dirname "$0")/../.."
 setup=$(realpath "$1")
 shots=$(realpath -m "$2")
 mkdir -p "$shots"
 wine=/usr/lib/wine/wine64
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/schoolmath-wine-desktop-XXXXXX")
-pids=()
-cleanup() {
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 if [ -z "${WINEPREFIX:-}" ]; then
-    export WINEPREFIX=$work/prefix
-    DISPLAY= "$wine" wineboot --init >/dev/null 2>&1
+    start_wine_prefix || exit 1
+else
+    # Wine's desktop process, started without a display (for the tests),
+    # would stay so: Wine starts again on the display made below.
+    wine_prefix_made=1
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 fi
-# Wine's desktop process, started without a display (for the prefix or the
-# tests), would stay so: Wine starts again on the display made below.
-/usr/lib/wine/wineserver -k 2>/dev/null || true
-/usr/lib/wine/wineserver -w 2>/dev/null || true
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Nothing of the caller's Qt settings (./test.sh runs offscreen) reaches the
-# program: Wine would hand them on.
-for name in $(compgen -e); do
-    case "$name" in QT_*|WINEQT_*) unset "$name" ;; esac
-done
+forget_qt_settings
 
 # The locales the program is tried in, made here: the machine need not have them.
 export LOCPATH=$work/locales
@@ -74,14 +63,8 @@ wait_until() {
 }
 
 # ---- the display, the window manager -----------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_until 10 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-icewm -c /dev/null >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
-    || { echo "IceWM did not start" >&2; exit 1; }
+start_display || exit 1
+start_window_manager icewm || exit 1
 
 # From the stored descriptions: each window's title pattern and stored
 # client place, and each control's centre in its window's pixels.

@@ -11,9 +11,9 @@
 #    units, so that each can be read knowing only those it includes.
 # Prints the folders, then the units, in an order where each includes only
 # those before it.
-#   scripts/check-includes.sh [--draw]   (--draw: every edge between folders with its count)
+#   tests/layers/includes.sh [--draw]   (--draw: every edge between folders with its count)
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "$(dirname "$0")/../../src"
 
 # The layers from the bottom up; folders of one layer share a rank.
 declare -A rank=([numeric]=1 [shell]=2 [calculations]=3 [clock]=3 [app]=4 [main]=5)
@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 
 for folder in $folders; do
     if [ -z "${rank[$folder]:-}" ]; then
-        echo "src/$folder: a folder of no layer; give it its place in scripts/check-includes.sh" >&2
+        echo "src/$folder: a folder of no layer; give it its place in tests/layers/includes.sh" >&2
         status=1
     fi
 done

@@ -18,14 +18,16 @@
 #             the farewell window
 # Screenshots of each step go to OUTPUT_DIR/<manager>-<step>.png; look at
 # them for the buttons each manager draws.
-#   scripts/check-window-managers.sh [--program PATH] [OUTPUT_DIR] [MANAGER...]
+#   tests/desktop/window_managers.sh [--program PATH] [OUTPUT_DIR] [MANAGER...]
 # Managers: icewm openbox xfwm4 metacity (default: all four). A build with
 # the sanitizers reports at the program's exit; what it reports is a
 # difference too.
-# ./test.sh runs it for icewm and openbox with the build with the
-# sanitizers; all four are a check of the desktops by hand (docs/desktops.md).
+# The build with the sanitizers runs it for icewm and for openbox (ctest -L
+# sanitize in build-sanitize/); all four are a check of the desktops by hand
+# (docs/desktops.md).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/../support/session.sh"
+cd "$(dirname "$0")/../.."
 program=build/schoolmath
 if [ "${1:-}" = "--program" ]; then program="$2"; shift 2; fi
 program="$(realpath "$program")"
@@ -33,10 +35,6 @@ output="${1:-check-window-managers}"; [ $# -gt 0 ] && shift
 mkdir -p "$output"
 managers=("$@")
 [ ${#managers[@]} -gt 0 ] || managers=(icewm openbox xfwm4 metacity)
-
-if [ -z "${SCHOOLMATH_OWN_SESSION:-}" ]; then
-    SCHOOLMATH_OWN_SESSION=1 exec dbus-run-session -- "$0" --program "$program" "$output" "${managers[@]}"
-fi
 
 for tool in xdotool xprop xwininfo Xvfb import python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xdotool x11-utils xvfb imagemagick)" >&2; exit 2; }
@@ -113,31 +111,19 @@ check() {
     shot "$1"
 }
 
-start_display() {
-    work="$(mktemp -d)"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(cat "$work/display")"
-    case "$manager" in
-        icewm) icewm -c /dev/null >/dev/null 2>&1 & ;;
-        openbox) openbox >/dev/null 2>&1 & ;;
-        xfwm4) xfwm4 --compositor=off >/dev/null 2>&1 & ;;
-        metacity) metacity --replace >/dev/null 2>&1 & ;;
-    esac
-    manager_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+# start_run: the program on a display of its own under the manager.
+start_run() {
+    start_display || exit 2
+    start_window_manager "$manager" || true
     sleep 0.5
-    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
 }
 
-stop_display() {
-    kill "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
-    wait "$program_pid" "$manager_pid" "$xvfb_pid" 2>/dev/null
+end_run() {
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    stop_display
     # A build with the sanitizers reports at its exit.
     if grep -qE 'ERROR: (Leak|Address)Sanitizer|runtime error:' "$work/program.log"; then
         record sanitizers "the program's run reported: DIFFERS"
@@ -145,13 +131,12 @@ stop_display() {
     elif tests/support/sanitizer-run.sh --tracer-crash-only "$work/program.log"; then
         tracer_crashed=yes
     fi
-    rm -rf "$work"
 }
 
-# session FUNCTION: one run of the program, from start_display to
-# stop_display. Where only LeakSanitizer's tracer crashed at the program's
-# exit, the check at exit was not made: what the run recorded is dropped
-# and it runs once more, and that run decides.
+# session FUNCTION: one run of the program, from start_run to end_run.
+# Where only LeakSanitizer's tracer crashed at the program's exit, the check
+# at exit was not made: what the run recorded is dropped and it runs once
+# more, and that run decides.
 session() {
     local kept=${#results[@]} run
     for run in 1 2; do
@@ -239,7 +224,7 @@ check_calculator() {
 }
 
 walk_session() {
-    start_display
+    start_run
     echo "== $manager $version on $DISPLAY"
     check yfxfkj && press yfxfkj Command1                          # Ok
     check Ukfdyfz
@@ -257,16 +242,16 @@ walk_session() {
     check_calculator
     close_with_keys Xfcbrb
     expect_end "the clock closed"                                 # the prompt and main page stay hidden
-    stop_display
+    end_run
 }
 
 exit_session() {
-    start_display
+    start_run
     press yfxfkj Command1 && press Ukfdyfz Command6                # Ok, Exit
     check Games
     xdotool mousemove --window "$(shown Games)" 10 10 click 1     # the back label
     expect_end "Exit, then a click on the farewell window"
-    stop_display
+    end_run
 }
 
 check_manager() {

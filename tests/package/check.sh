@@ -3,7 +3,8 @@
 # Builds the Debian package from a clean copy of the tracked files (the
 # working tree's version of each, into build-deb/, so build/ is left alone)
 # and checks it as a distribution, a software centre and a packager would:
-#  - dpkg-buildpackage -us -uc -b, whose dh_auto_test runs the whole suite;
+#  - dpkg-buildpackage -us -uc -b, whose dh_auto_test runs the suite
+#    (debian/rules leaves the checks on a desktop out of that build);
 #    the .deb's version is the changelog's, a package of the project's
 #    version; the compiler's optimisation is dpkg-buildflags' (-O2);
 #  - lintian on the binary and the source package: no error, no warning;
@@ -20,10 +21,11 @@
 #  - a binNMU (1.0.0+b1, binary-only) and a backport (1.0.0~bpo12+1, with
 #    DEB_BUILD_OPTIONS=noopt, so -O0) each built and so versioned;
 #  - a tarball of the tracked files without debian/: configured, built, its
-#    ctest suite run, installed; it installs what the package installs.
-#   scripts/check-package.sh [BINARY...]
+#    ctest suite (ctest -L offscreen) run, installed; it installs what the
+#    package installs.
+#   tests/package/check.sh [BINARY...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source scripts/packages.sh
 scripts/ensure-packages.sh "${build_packages[@]}" "${package_packages[@]}"
 
@@ -272,7 +274,7 @@ grep -vE 'dbus-daemon|SpiRegistry' "$bare/atspi.log" | sed 's/^/  /'
 # The tarball's build and suite run in the background while the binNMU and
 # the backport build: most of the suite's time is its two long random-use
 # runs, which leave the processors to the package builds.
-step "a tarball of the tracked files without debian/: configure, build, ctest (in the background)"
+step "a tarball of the tracked files without debian/: configure, build, ctest -L offscreen (in the background)"
 tarball=$out/schoolmath-$project_version.tar.gz
 tracked . ':(exclude)debian' | tar --null -T - --transform "s|^|schoolmath-$project_version/|" -czf "$tarball"
 mkdir -p "$out/tarball"
@@ -284,7 +286,7 @@ source_dir=$out/tarball/schoolmath-$project_version
         || { tail -n 40 "$out/tarball/configure.log"; echo "the tarball does not configure"; exit 1; }
     cmake --build "$out/tarball/build" -j"$jobs" >"$out/tarball/build.log" 2>&1 \
         || { tail -n 40 "$out/tarball/build.log"; echo "the tarball does not build"; exit 1; }
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$out/tarball/build" --output-on-failure -j"$jobs" \
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$out/tarball/build" --output-on-failure -j"$jobs" -L offscreen \
         >"$out/tarball/ctest.log" 2>&1 || { tail -n 60 "$out/tarball/ctest.log"; echo "the tarball's tests fail"; exit 1; }
 ) >"$out/tarball/job.log" 2>&1 &
 tarball_job=$!
