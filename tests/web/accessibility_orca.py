@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's page walked by keyboard alone with Orca listening
 (tests/web/accessibility_orca.sh sets the session up): Chromium on the
 session's display with its accessibility on, the page from a build tree or a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's page heard through the Orca screen reader, as a blind pupil
 # hears it in a browser: Xvfb, IceWM, the accessibility bus, Orca speaking to
 # ALSA's null device (tests/desktop/session.sh, as the desktop's Orca walk),
