@@ -229,7 +229,8 @@ def differs_from_desktop(tree, page):
     """What of the tree's windows a screen reader would hear otherwise than
     on the desktop, or None: each dialog described as its window is stored
     (a dialog that reads its texts as it opens, by those texts and then its
-    description, as Orca reads such a window on the desktop); its controls
+    description, as Orca reads such a window on the desktop, where a control
+    of it takes the focus); its controls
     the desktop's, named and described as there, none twice, in reading
     order (each below the one before or beside it to the right)."""
     dialogs = tree.all('dialog')
@@ -242,7 +243,9 @@ def differs_from_desktop(tree, page):
     for dialog, (window, _, places) in zip(dialogs, laid):
         found = items(dialog)
         description = stored(window).get('accessibleDescription', '')
-        if stored(window).get('accessibleRole') == 'dialog':
+        # (The help has no control to take the focus: the focus is on its
+        # dialog, whose texts a reader reads as its content.)
+        if stored(window).get('accessibleRole') == 'dialog' and any(r in ('button', 'textbox') for r, _, _ in found):
             texts = ' '.join(words for role, words, _ in found if role == 'text')
             description = (texts + ' ' + description).strip()
         if dialog.description != description:
