@@ -46,6 +46,15 @@
       this.follow(tree.focus || "");
       if (gone.length)
         setTimeout(function () {
+          // The page's selection (the caret a box leaves behind) inside an
+          // element taken out would move to the element around it, and
+          // Orca follows such a caret out of the window the focus is in,
+          // naming that window again on the next key: it goes first.
+          var selection = document.getSelection();
+          if (selection && selection.rangeCount && gone.some(function (element) {
+            return element.contains(selection.anchorNode);
+          }))
+            selection.removeAllRanges();
           gone.forEach(function (element) {
             if (element.parentNode)
               element.parentNode.removeChild(element);

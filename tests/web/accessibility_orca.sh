@@ -6,7 +6,7 @@
 # and Debian's Chromium on that display, not headless, its accessibility on.
 # accessibility_orca.py presses real keys (xdotool) and waits for the words
 # Orca must say: the start prompt, the main page, a number typed into a box,
-# a result and a fault notice.
+# a result, a fault notice, the help's text (once) and the farewell's texts.
 #   tests/web/accessibility_orca.sh BUILD_DIR [--listen]
 #   tests/web/accessibility_orca.sh --page FOLDER [--listen]
 # Only one Orca may run on a machine: start_orca waits for another to end,
