@@ -152,7 +152,7 @@ def main():
             shutil.rmtree(scratch, ignore_errors=True)
 
 
-def said_once(walk, since, words, times):
+def said_times(walk, since, words, times):
     """Whether the words were said `times` times since `since`; a failure
     of the walk otherwise (False where the walk stops there)."""
     count = sum(utterance.count(words) for utterance in walk.speech.poll()[since:])
@@ -200,7 +200,7 @@ def steps(walk, page, since):
     # going: the window is not named again.
     since = walk.mark()
     step('to help', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=['Помощь по работе с программой push button'])
-    if not said_once(walk, since, '(=Главная страничка =) dialog', 0):
+    if not said_times(walk, since, '(=Главная страничка =) dialog', 0):
         return walk.verdict()
     step('the help hub', keys=['Return'], words=['Help dialog Справка по разделам программы',
                                                  'Помощь по разделу "Решение квадратных уравнений" push button'])
@@ -208,7 +208,7 @@ def steps(walk, page, since):
     step('the quadratic equation\'s help reads its text', keys=['Return'],
          words=['В разделах "A" "B" "C" водятся коэффиценты уравнения',
                 'Справка по решению квадратных уравнений. Tab: в другое окно программы'])
-    if not said_once(walk, since, 'В разделах', 1):
+    if not said_times(walk, since, 'В разделах', 1):
         return walk.verdict()
     step('Alt+X closes the help: the hub', keys=['alt+x'], words=['Help dialog'])
     step('to На главную', keys=['shift+Tab', 'shift+Tab'], words=['На главную push button'])
