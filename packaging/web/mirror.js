@@ -46,6 +46,15 @@
       this.follow(tree.focus || "");
       if (gone.length)
         setTimeout(function () {
+          // The page's selection (the caret a box leaves behind) inside an
+          // element taken out would move to the element around it, and
+          // Orca follows such a caret out of the window the focus is in,
+          // naming that window again on the next key: it goes first.
+          var selection = document.getSelection();
+          if (selection && selection.rangeCount && gone.some(function (element) {
+            return element.contains(selection.anchorNode);
+          }))
+            selection.removeAllRanges();
           gone.forEach(function (element) {
             if (element.parentNode)
               element.parentNode.removeChild(element);
@@ -81,7 +90,14 @@
         // holds the focus is taken by Orca for that one, recreated, and Orca
         // then moves its place on without a word.
         var frame = self.element("frame:" + window.id, "frame", {place: window.place}, wanted);
-        var inFrame = Object.assign({}, window, {place: [0, 0, window.place[2], window.place[3]]});
+        // A dialog without a control to take the focus (the help) has the
+        // focus itself, and a screen reader reads its texts as its content:
+        // its description is then its own alone, so that nothing is read twice.
+        var readsTexts = window.readsTexts && window.controls.some(function (control) {
+          return control.kind === "button" || control.kind === "textbox";
+        });
+        var inFrame = Object.assign({}, window, {place: [0, 0, window.place[2], window.place[3]],
+                                                 readsTexts: readsTexts});
         var dialog = self.element(window.id, "dialog", inFrame, wanted);
         arrange(frame, [dialog]);
         dialog.setAttribute("aria-modal", "false");
@@ -89,7 +105,7 @@
         var children = window.controls.map(function (control) {
           return self.element(control.id, control.kind, control, wanted);
         });
-        if (window.readsTexts)
+        if (readsTexts)
           children.push(describe(dialog, children, window.description));
         else
           attribute(dialog, "aria-describedby", "");

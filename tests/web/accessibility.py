@@ -12,7 +12,11 @@ to every screen reader), in headless Chromium through tests/web/chromium.py.
            caption, the focused element is the control Qt's focus is on, with
            its name (and its text, for a box), hidden and minimised windows
            are not in the tree, and a result or a fault notice stands in its
-           live region (status, alert);
+           live region (status, alert); every window's dialog is described,
+           and its controls named and described, as the desktop's screen
+           reader finds them (from the windows' stored descriptions, which
+           the desktop build reads), in reading order, none twice; the task
+           bar tells of the page's keys;
   places   at every page size of the table: each element stands over its
            control on the canvas (a real click at the element's middle goes
            through to the canvas and puts Qt's focus, and so the page's, on
@@ -26,6 +30,7 @@ to every screen reader), in headless Chromium through tests/web/chromium.py.
 
 import argparse
 import io
+import json
 import os
 import shutil
 import subprocess
@@ -41,6 +46,9 @@ from PIL import Image  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, '..', '..'))
 STEP_SECONDS = 10       # the longest a step waits for the tree it expects
+# The page's keys for what a window manager gives on a desktop, which the
+# task bar tells a screen reader.
+PAGE_KEYS = 'Alt+N: следующее окно, Alt+Shift+N: предыдущее окно, Alt+X: закрыть окно'
 
 
 class Failure(AssertionError):
@@ -164,6 +172,102 @@ class Tree:
         return '\n'.join(lines)
 
 
+# ------------------------------------------------------------ the desktop's words
+
+def items(dialog):
+    """What a reader meets inside a window's dialog, in the page's order:
+    (role, name, description) of each control, a text as ('text', words, '')."""
+    found = []
+    for child in dialog.children:
+        if child.ignored:
+            continue
+        if child.role in ('button', 'textbox', 'image'):
+            found.append((child.role, child.name, child.description))
+        elif child.role == 'StaticText':
+            found.append(('text', child.name, child.description))
+        elif child.text():
+            found.append(('text', child.text(), child.description))
+    return found
+
+
+_stored = {}
+
+
+def stored(window):
+    """The window's stored description, which the desktop build reads too."""
+    if window not in _stored:
+        with open(os.path.join(SOURCE, 'resources', 'windows', window + '.json'), encoding='utf-8') as file:
+            _stored[window] = json.load(file)
+    return _stored[window]
+
+
+def desktop_items(window):
+    """Each control of the window as the desktop's screen reader finds it
+    (tests/tst_accessibility.cpp, tests/desktop/read_windows.py): a button
+    by its name, else its caption; a box by its name; a label by its
+    caption without the blanks that place it, a named one as "name: caption"
+    (the clock's, whose caption changes: by the name alone); a picture only
+    by its name. Described as stored."""
+    expected = []
+    for control in stored(window)['controls']:
+        kind = control['kind']
+        name = control.get('accessibleName', '')
+        description = control.get('accessibleDescription', '')
+        caption = ' '.join(control.get('caption', '').split())
+        if kind == 'button':
+            expected.append(('button', name or caption.replace('&', ''), description))
+        elif kind == 'textbox':
+            expected.append(('textbox', name, description))
+        elif kind == 'label' and (name or caption):
+            expected.append(('text', name + ': ' if name and caption else name or caption, description))
+        elif kind == 'image' and name:
+            expected.append(('image', name, description))
+    return expected
+
+
+def differs_from_desktop(tree, page):
+    """What of the tree's windows a screen reader would hear otherwise than
+    on the desktop, or None: each dialog described as its window is stored
+    (a dialog that reads its texts as it opens, by those texts and then its
+    description, as Orca reads such a window on the desktop, where a control
+    of it takes the focus); its controls
+    the desktop's, named and described as there, none twice, in reading
+    order (each below the one before or beside it to the right)."""
+    dialogs = tree.all('dialog')
+    laid = page.evaluate("""[...document.querySelectorAll('#schoolmath-mirror [role=dialog]')].map(d => [
+        d.dataset.id, d.getAttribute('aria-label'),
+        [...d.children].filter(c => !c.hidden).map(c => {
+            const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })])""")
+    if [name for _, name, _ in laid] != [d.name for d in dialogs]:
+        return 'the page\'s dialogs %s are not the tree\'s %s' % ([n for _, n, _ in laid], [d.name for d in dialogs])
+    for dialog, (window, _, places) in zip(dialogs, laid):
+        found = items(dialog)
+        description = stored(window).get('accessibleDescription', '')
+        # (The help has no control to take the focus: the focus is on its
+        # dialog, whose texts a reader reads as its content.)
+        if stored(window).get('accessibleRole') == 'dialog' and any(r in ('button', 'textbox') for r, _, _ in found):
+            texts = ' '.join(words for role, words, _ in found if role == 'text')
+            description = (texts + ' ' + description).strip()
+        if dialog.description != description:
+            return 'the dialog %r is described as %r, on the desktop %r' % (dialog.name, dialog.description,
+                                                                           description)
+        expected = desktop_items(window)
+        # A named label is read by its name and its caption, which goes on
+        # with the time: the desktop's is the name alone.
+        prefixes = [name for role, name, _ in expected if role == 'text' and name.endswith(': ')]
+        heard = [(role, next((p for p in prefixes if role == 'text' and name.startswith(p)), name), said)
+                 for role, name, said in found]
+        if sorted(heard) != sorted(expected):
+            return 'the dialog %r holds %s, on the desktop %s' % (dialog.name, found, expected)
+        for before, after in zip(places, places[1:]):
+            lower = after[1] + after[3] / 2 > before[1] + before[3]
+            beside = abs((after[1] + after[3] / 2) - (before[1] + before[3] / 2)) < max(after[3], before[3]) / 2 \
+                and after[0] > before[0]
+            if not (lower or beside):
+                return 'the dialog %r reads a control at %s after one at %s' % (dialog.name, fmt(after), fmt(before))
+    return None
+
+
 # ------------------------------------------------------------------ the walk
 
 def expect(page, title, active=None, focus=None, value=None, description=None, windows=None,
@@ -221,7 +325,10 @@ def wrong_in(tree, active, focus, value, description, windows, status, alert, no
     for node in tree.all():
         if node.description and node.description == node.name:
             return '%r is described by its own name' % node
-    return None
+    bars = tree.all('toolbar')
+    if bars and bars[0].description != PAGE_KEYS:
+        return 'the task bar tells of the keys %r, not %r' % (bars[0].description, PAGE_KEYS)
+    return differs_from_desktop(tree, page)
 
 
 MAIN = '(=Главная страничка =)'
@@ -320,12 +427,19 @@ def walk(page):
     step('first base', ['Tab'], typed='3', focus=('textbox', 'Первое основание'))
     step('round to the area', ['Tab', 'Tab', 'Tab'], focus=('textbox', 'Площадь'))
     step('Enter: the trapezoid\'s area', ['Enter'], status='Площадь: 16')
-    step('back to the chooser', ['Shift+Tab', 'Enter'], active='Form2', focus=('button', 'Рассчёт площади трапеции'))
+    step('a letter for the height', ['Tab'], typed='ф', focus=('textbox', 'Высота'), value='ф')
+    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=('textbox', 'Площадь'),
+         alert='Здесь нужно число')
+    step('back to the chooser', ['Shift+Tab', 'Enter'], active='Form2', focus=('button', 'Рассчёт площади трапеции'),
+         no_alert=True)
     step('the rectangle', ['Shift+Tab', 'Enter'], active='Площадь прямоугольника =)', focus=('textbox', 'Площадь'))
     step('width', ['Tab'], typed='5', focus=('textbox', 'Ширина'))
     step('length', ['Tab'], typed='3', focus=('textbox', 'Длина'))
     step('typing in the area computes it', ['Shift+Tab', 'Shift+Tab'], typed='1', focus=('textbox', 'Площадь'),
          status='Площадь: 15')
+    step('a letter for the width', ['Tab'], typed='ф', focus=('textbox', 'Ширина'), value='ф')
+    step('typing in the area: the notice of the letter', ['Shift+Tab'], typed='2', focus=('textbox', 'Площадь'),
+         alert='Здесь нужно число')
     step('back to the main page', ['Shift+Tab', 'Shift+Tab', 'Enter'], active=MAIN)
 
     # Help: its text in the tree; the page's keys to the window before and

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's page walked by keyboard alone with Orca listening
 (tests/web/accessibility_orca.sh sets the session up): Chromium on the
 session's display with its accessibility on, the page from a build tree or a
@@ -151,6 +152,17 @@ def main():
             shutil.rmtree(scratch, ignore_errors=True)
 
 
+def said_times(walk, since, words, times):
+    """Whether the words were said `times` times since `since`; a failure
+    of the walk otherwise (False where the walk stops there)."""
+    count = sum(utterance.count(words) for utterance in walk.speech.poll()[since:])
+    if count == times:
+        return True
+    walk.say('   SAID %d TIMES, NOT %d: %s' % (count, times, words))
+    walk.failures.append('«%s» said %d times' % (words, times))
+    return walk.listen
+
+
 def steps(walk, page, since):
     step = walk.step
     # The page opens on the prompt, its Ok button in the focus.
@@ -180,6 +192,31 @@ def steps(walk, page, since):
     step('a letter typed into leg A', text='x', check=box_holds(page, 'Катет A', 'x'))
     step('to Считать. again', keys=['Tab', 'Tab'], words=['Считать. Квадрат гипотенузы'])
     step('Считать.: the fault notice heard', keys=['Return'], words=['=Здесь нужно число, например 2,5'])
+
+    # The help reads its text as it opens, once; the farewell reads its texts.
+    step('to На главную', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=['На главную push button'])
+    step('back to the main page', keys=['Return'], words=['(=Главная страничка =) dialog', 'Теорема Пифагора push button'])
+    # Tab at once after the window opened, the old one's elements still
+    # going: the window is not named again.
+    since = walk.mark()
+    step('to help', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=['Помощь по работе с программой push button'])
+    if not said_times(walk, since, '(=Главная страничка =) dialog', 0):
+        return walk.verdict()
+    step('the help hub', keys=['Return'], words=['Help dialog Справка по разделам программы',
+                                                 'Помощь по разделу "Решение квадратных уравнений" push button'])
+    since = walk.mark()
+    step('the quadratic equation\'s help reads its text', keys=['Return'],
+         words=['В разделах "A" "B" "C" водятся коэффиценты уравнения',
+                'Справка по решению квадратных уравнений. Tab: в другое окно программы'])
+    if not said_times(walk, since, 'В разделах', 1):
+        return walk.verdict()
+    step('Alt+X closes the help: the hub', keys=['alt+x'], words=['Help dialog'])
+    step('to На главную', keys=['shift+Tab', 'shift+Tab'], words=['На главную push button'])
+    step('back to the main page', keys=['Return'], words=['(=Главная страничка =) dialog'])
+    step('to Exit', keys=['Tab', 'Tab'], words=['Exit push button'])
+    step('Exit: the farewell reads its texts', keys=['Return'],
+         words=['Form5 dialog Фон окна: щелчок или Escape закрывает его И следите за обновлениями программы! :-)',
+                'Пожелание entry Надеюсь что всем Вам понравилось =)'])
     return walk.verdict()
 
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's page heard through the Orca screen reader, as a blind pupil
 # hears it in a browser: Xvfb, IceWM, the accessibility bus, Orca speaking to
 # ALSA's null device (tests/support/session.sh, as the desktop's Orca walk),
 # and Debian's Chromium on that display, not headless, its accessibility on.
 # accessibility_orca.py presses real keys (xdotool) and waits for the words
 # Orca must say: the start prompt, the main page, a number typed into a box,
-# a result and a fault notice.
+# a result, a fault notice, the help's text (once) and the farewell's texts.
 #   tests/web/accessibility_orca.sh BUILD_DIR [--listen]
 #   tests/web/accessibility_orca.sh --page FOLDER [--listen]
 # Only one Orca may run on a machine: start_orca waits for another to end,
