@@ -307,18 +307,21 @@ s=$(figure "$results/windows-cold.txt" prepare all | awk '{ print $1 }' | stats)
 row "app::prepare() after that" "$(fmt <<<"$s")" "" "" "" ""
 row "read+check 13 descriptions, warm" "$(fmt <<<"$(figure "$results/windows.txt" descriptions all13)")" "" "" "" ""
 
+# The windows the handlers' figures are labelled by, as the code names them.
+quadratic=$(/usr/bin/python3 tests/support/descriptions.py --name quadratic)
+rectangle=$(/usr/bin/python3 tests/support/descriptions.py --name rectangle)
 header "handlers, us per call, event to written text ($handler_calls calls)"
-for name in Ur.D_Click Form3.C_Change; do
+for name in "$quadratic.D_Click" "$rectangle.C_Change"; do
     s=$(figure "$results/handlers.txt" handler "$name")
     row "$name" "$(fmt <<<"$s")" "" "" "<= 50 us" "$(holds "$(median <<<"$s")" "<=" 50)"
     row "  its first call" "$(fmt <<<"$(figure "$results/handlers.txt" handler-first "$name")")" "" "" "" ""
 done
 
 header "typing, us per key until the event loop is done ($handler_calls keys); floor = a box without a handler"
-plain=$(figure "$results/handlers.txt" typing Form3.B-plain)
-s=$(figure "$results/handlers.txt" typing Form3.C-fault)
+plain=$(figure "$results/handlers.txt" typing "$rectangle.B-plain")
+s=$(figure "$results/handlers.txt" typing "$rectangle.C-fault")
 r=$(awk -v a="$(median <<<"$s")" -v b="$(median <<<"$plain")" 'BEGIN { printf "%.3g", a / b }')
-row "Form3.C, the same fault at each key" "$(fmt <<<"$s")" "$(fmt <<<"$plain")" "$r (medians)" "<= 1.2x" "$(holds "$r" "<=" 1.2)"
+row "$rectangle.C, the same fault at each key" "$(fmt <<<"$s")" "$(fmt <<<"$plain")" "$r (medians)" "<= 1.2x" "$(holds "$r" "<=" 1.2)"
 
 header "conversions, ns per call ($conversion_passes passes); floor = raw std function; ratio = raw / ours"
 for pair in "TextToNumber from_chars" "NumberToText to_chars"; do
