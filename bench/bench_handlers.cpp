@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using bench::argument;
 using drive::settle;
@@ -94,9 +95,9 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "bench_handlers: D_Click left D unchanged %d times\n", unchanged);
             return 1;
         }
-        bench::print("handler-first", "Ur.D_Click", times.front(), "us");
+        bench::print("handler-first", std::string(app::names::quadratic) + ".D_Click", times.front(), "us");
         times.erase(times.begin());
-        bench::print("handler", "Ur.D_Click", bench::summarise(times), "us");
+        bench::print("handler", std::string(app::names::quadratic) + ".D_Click", bench::summarise(times), "us");
     }
     {
         registry.show(QString(app::names::rectangle));
@@ -123,9 +124,9 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "bench_handlers: C_Change wrote a wrong area %d times\n", wrong);
             return 1;
         }
-        bench::print("handler-first", "Form3.C_Change", times.front(), "us");
+        bench::print("handler-first", std::string(app::names::rectangle) + ".C_Change", times.front(), "us");
         times.erase(times.begin());
-        bench::print("handler", "Form3.C_Change", bench::summarise(times), "us");
+        bench::print("handler", std::string(app::names::rectangle) + ".C_Change", bench::summarise(times), "us");
     }
     {
         shell::Form& rectangle = registry.reference(QString(app::names::rectangle));
@@ -165,8 +166,8 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
-        bench::print("typing", "Form3.B-plain", bench::summarise(plain), "us");
-        bench::print("typing", "Form3.C-fault", bench::summarise(failing), "us");
+        bench::print("typing", std::string(app::names::rectangle) + ".B-plain", bench::summarise(plain), "us");
+        bench::print("typing", std::string(app::names::rectangle) + ".C-fault", bench::summarise(failing), "us");
     }
     return 0;
 }

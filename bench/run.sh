@@ -31,6 +31,13 @@ else
     build_samples=50 build_cycles=1000 handler_calls=2000 conversion_passes=200
 fi
 
+# The start prompt's title, plain and as a pattern, and the centre of its
+# Ok, as the descriptions give them (tests/support/descriptions.py).
+prompt_title=$(/usr/bin/python3 tests/support/descriptions.py --title startPrompt)
+prompt_pattern=$(/usr/bin/python3 tests/support/descriptions.py | sed -n 's/^window|startPrompt|\([^|]*\)|.*/\1/p')
+prompt_ok=$(/usr/bin/python3 tests/support/descriptions.py | sed -n 's/^control|startPrompt\/Command1|\([0-9]*\)|\([0-9]*\)$/\1 \2/p')
+[ -n "$prompt_title" ] && [ -n "$prompt_pattern" ] && [ -n "$prompt_ok" ] || { echo "no start prompt in tests/support/descriptions.py" >&2; exit 1; }
+
 build=build-bench
 echo "== building Release into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCHOOLMATH_BENCH=ON >/dev/null
@@ -113,7 +120,7 @@ outside()
     launch()  # kind -> one line of first_frame
     {
         case $1 in
-            ours) "$first_frame" --title Form5 -- "$program" ;;
+            ours) "$first_frame" --title "$prompt_title" -- "$program" ;;
             floor) "$first_frame" --title Baseline -- "$floor" ;;
             fonts) "$first_frame" --title Baseline -- "$floor" --prompt-fonts ;;
         esac 2>>"$results/stderr.txt"
@@ -212,9 +219,9 @@ for label in ours floor; do : >"$results/idle-$label"; : >"$results/idle-ticks-$
 for _ in $(seq "$idle_runs"); do
     "$program" 2>>"$results/stderr.txt" &
     ours_pid=$!; pids+=("$ours_pid")
-    prompt=$(wait_visible "$ours_pid" '^Form5$')
-    # "Ok" is Command1 of the start prompt: 60x21 pixels at (96, 72).
-    xdotool mousemove --window "$prompt" 126 82 click 1
+    prompt=$(wait_visible "$ours_pid" "$prompt_pattern")
+    # "Ok" is Command1 of the start prompt: a click in its middle.
+    xdotool mousemove --window "$prompt" $prompt_ok click 1
     for _ in $(seq 100); do
         [ "$(xdotool search --onlyvisible --pid "$ours_pid" 2>/dev/null | wc -l)" = 2 ] && break
         sleep 0.05
@@ -307,18 +314,21 @@ s=$(figure "$results/windows-cold.txt" prepare all | awk '{ print $1 }' | stats)
 row "app::prepare() after that" "$(fmt <<<"$s")" "" "" "" ""
 row "read+check 13 descriptions, warm" "$(fmt <<<"$(figure "$results/windows.txt" descriptions all13)")" "" "" "" ""
 
+# The windows the handlers' figures are labelled by, as the code names them.
+quadratic=$(/usr/bin/python3 tests/support/descriptions.py --name quadratic)
+rectangle=$(/usr/bin/python3 tests/support/descriptions.py --name rectangle)
 header "handlers, us per call, event to written text ($handler_calls calls)"
-for name in Ur.D_Click Form3.C_Change; do
+for name in "$quadratic.D_Click" "$rectangle.C_Change"; do
     s=$(figure "$results/handlers.txt" handler "$name")
     row "$name" "$(fmt <<<"$s")" "" "" "<= 50 us" "$(holds "$(median <<<"$s")" "<=" 50)"
     row "  its first call" "$(fmt <<<"$(figure "$results/handlers.txt" handler-first "$name")")" "" "" "" ""
 done
 
 header "typing, us per key until the event loop is done ($handler_calls keys); floor = a box without a handler"
-plain=$(figure "$results/handlers.txt" typing Form3.B-plain)
-s=$(figure "$results/handlers.txt" typing Form3.C-fault)
+plain=$(figure "$results/handlers.txt" typing "$rectangle.B-plain")
+s=$(figure "$results/handlers.txt" typing "$rectangle.C-fault")
 r=$(awk -v a="$(median <<<"$s")" -v b="$(median <<<"$plain")" 'BEGIN { printf "%.3g", a / b }')
-row "Form3.C, the same fault at each key" "$(fmt <<<"$s")" "$(fmt <<<"$plain")" "$r (medians)" "<= 1.2x" "$(holds "$r" "<=" 1.2)"
+row "$rectangle.C, the same fault at each key" "$(fmt <<<"$s")" "$(fmt <<<"$plain")" "$r (medians)" "<= 1.2x" "$(holds "$r" "<=" 1.2)"
 
 header "conversions, ns per call ($conversion_passes passes); floor = raw std function; ratio = raw / ours"
 for pair in "TextToNumber from_chars" "NumberToText to_chars"; do

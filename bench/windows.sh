@@ -32,9 +32,11 @@ cp "$build/bench/schoolmath_baseline.exe" "$work/program/"
 start_wine_prefix >/dev/null
 start_display
 
+# The start prompt's title, as its description gives it.
+prompt_title=$(/usr/bin/python3 tests/support/descriptions.py --title startPrompt)
 launch() {  # ours|floor -> one line of first_frame
     case $1 in
-        ours) "$first_frame" --title Form5 -- /usr/lib/wine/wine64 "$work/program/schoolmath.exe" ;;
+        ours) "$first_frame" --title "$prompt_title" -- /usr/lib/wine/wine64 "$work/program/schoolmath.exe" ;;
         floor) "$first_frame" --title Baseline -- /usr/lib/wine/wine64 "$work/program/schoolmath_baseline.exe" ;;
     esac 2>>"$work/stderr.txt"
 }

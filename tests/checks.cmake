@@ -44,6 +44,11 @@ endif()
 add_test(NAME includes COMMAND ${checks}/layers/includes.sh)
 set_tests_properties(includes PROPERTIES LABELS includes)
 
+# The scripts' one reader of the window names and descriptions: a change of
+# the header's shape fails here, before any display is started.
+add_test(NAME descriptions_reader COMMAND /usr/bin/python3 ${checks}/support/descriptions.py --check)
+set_tests_properties(descriptions_reader PROPERTIES LABELS x11)
+
 add_test(NAME x11_atspi COMMAND ${checks}/desktop/atspi.sh $<TARGET_FILE:schoolmath>)
 set_tests_properties(x11_atspi PROPERTIES LABELS x11 TIMEOUT 600)
 

@@ -265,7 +265,7 @@ void ClockTest::captionBeforeFirstShow()
             return;
         shell::Form* clock = system.registry().loaded(name);
         QVERIFY(clock);
-        QCOMPARE(clock->windowTitle(), QStringLiteral("Form5"));  // as stored, before the Load
+        QCOMPARE(clock->windowTitle(), storedDescription(names::clock).value(QLatin1String("caption")).toString());  // before the Load
         clock->installEventFilter(&showFilter);
         QObject::connect(clock, &shell::Form::Load, &watch, [&, clock] {
             titleAfterLoad = clock->windowTitle();

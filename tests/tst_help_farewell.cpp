@@ -201,7 +201,7 @@ void HelpFarewellTest::farewellKeepsItsCaption()
     showFarewell(system);  // built afresh
     note();
 
-    QCOMPARE(titles, QStringList(6, QStringLiteral("Form5")));
+    QCOMPARE(titles, QStringList(6, storedDescription(names::farewell).value(QLatin1String("caption")).toString()));
 }
 
 void HelpFarewellTest::farewellTextKeptWhileHidden()

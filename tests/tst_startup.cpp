@@ -27,7 +27,7 @@ void StartupTest::onlyThePromptAfterItsFirstFrame()
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible())
             visible << top->windowTitle();
-    QCOMPARE(visible, QStringList{QStringLiteral("Form5")});
+    QCOMPARE(visible, QStringList{storedDescription(names::startPrompt).value(QLatin1String("caption")).toString()});
     for (const QString& name : system.registry().names())
         QVERIFY2(bool(system.registry().loaded(name)) == (name == names::startPrompt), qPrintable(name));
     QCOMPARE(prompt->focusWidget(), control(names::startPrompt, QStringLiteral("Command1")));

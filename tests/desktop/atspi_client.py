@@ -3,10 +3,14 @@
 waiting for it on the bus, finding its shown windows and their controls,
 pressing, typing and reading as an assistive client does."""
 
+import os
 import sys
 import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from descriptions import names, spoken  # noqa: E402
 
 failures = []
 
@@ -78,10 +82,10 @@ def type_into(box, text):
 def add_seven_and_two(calculator):
     """Types 7 and 2 into the calculator's boxes, presses "+" and waits for
     the sum; gives the result box."""
-    type_into(child(calculator, "Первое число"), "7")
-    type_into(child(calculator, "Второе число"), "2")
-    press(child(calculator, "+: сложить"))
-    result = child(calculator, "Результат")
+    type_into(child(calculator, spoken(names.calculator, "A")), "7")
+    type_into(child(calculator, spoken(names.calculator, "B")), "2")
+    press(child(calculator, spoken(names.calculator, "cmdP")))
+    result = child(calculator, spoken(names.calculator, "C"))
     wait_for("the sum in the result box", lambda: text_of(result) == "9", 5)
     return result
 

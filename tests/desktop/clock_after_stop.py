@@ -13,6 +13,9 @@ import time
 
 from atspi_client import application, children, fail, shown_window, verdict, wait_for
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from descriptions import names, title  # noqa: E402
+
 STOPPED_FOR = 6  # seconds: far beyond the second of jitter the clock allows
 
 
@@ -33,7 +36,7 @@ def behind(clock):
 
 def main():
     pid = int(sys.argv[1])
-    clock = shown_window(application(), "frame", "Часики")
+    clock = shown_window(application(), "frame", title(names.clock))
     wait_for("the clock to show the time of day", lambda: abs(behind(clock)) <= 1, 5)
     os.kill(pid, signal.SIGSTOP)
     try:

@@ -5,6 +5,7 @@ and the clock shown), as the close boxes of a window manager do: each shown
 window is asked to close (WM_DELETE_WINDOW), the calculator, then the
 clock; with nothing visible any more the program ends by itself."""
 
+import os
 import subprocess
 import sys
 import time
@@ -13,6 +14,9 @@ from Xlib import X, display
 from Xlib.protocol import event
 
 from atspi_client import application, fail, shown_window, verdict
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from descriptions import names, title  # noqa: E402
 
 
 def close(screen, title):
@@ -32,12 +36,12 @@ def close(screen, title):
 
 def main():
     app = application()
-    shown_window(app, "frame", "Form1")
-    shown_window(app, "frame", "Часики")
+    shown_window(app, "frame", title(names.calculator))
+    shown_window(app, "frame", title(names.clock))
     screen = display.Display()
-    close(screen, "Form1")
+    close(screen, title(names.calculator))
     time.sleep(0.3)  # one after the other, as a pupil clicks
-    close(screen, "Часики")
+    close(screen, title(names.clock))
     return verdict()
 
 

@@ -20,6 +20,10 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import descriptions  # noqa: E402
+from descriptions import names, spoken, title  # noqa: E402
+
 STEP_SECONDS = 15      # the longest a step waits for its words
 LISTEN_SECONDS = 4     # in --listen, for words that may never come
 UTTERANCE = re.compile(r"^SPEECH OUTPUT: '(.*)'(?: \{.*\}| voice=\w+)?$")
@@ -175,138 +179,171 @@ def window_shown(caption):
     return bool(found.stdout.strip())
 
 
+# What Orca says of a window or a control: the program's texts as the
+# descriptions hold them, and the role Orca adds.
+def frame(name):
+    return f"{title(name)} frame"
+
+
+def dialog(name):
+    return f"{title(name)} dialog"
+
+
+def box(name, control):
+    return f"{spoken(name, control)} text"
+
+
+def button(name, control):
+    return f"{spoken(name, control)} push button"
+
+
+def described(name, control):
+    return descriptions.control(name, control)["accessibleDescription"]
+
+
+def told(name, control, value):
+    """A result as the program announces it: the box's name and its text."""
+    return f"notification {spoken(name, control)}: {value}"
+
+
 def main():
     log, pid = sys.argv[1], int(sys.argv[2])
     walk = Walk(Speech(log), pid, "--listen" in sys.argv[3:])
     step = walk.step
-    main_page = "(=Главная страничка =) frame"
+    n = names
+    main_page = frame(n.mainPage)
 
     # The start prompt reads its question and thanks as it opens.
-    step("start prompt", words=["Form5 dialog Продолжить работу программы? Всем заранее огромное спасибо.",
-                                "Ok: продолжить работу push button"])
-    step("Ok: the clock, shown last, is active", keys=["Return"], words=["Часики frame"])
+    step("start prompt", words=[f"{dialog(n.startPrompt)} {spoken(n.startPrompt, 'Label1')} "
+                                f"{spoken(n.startPrompt, 'Label2')}",
+                                button(n.startPrompt, "Command1")])
+    step("Ok: the clock, shown last, is active", keys=["Return"], words=[frame(n.clock)])
     step("Tab in the clock passes to the main page", keys=["Tab"],
-         words=[main_page, "Теорема Пифагора push button"], fallback=["alt+Tab"])
+         words=[main_page, button(n.mainPage, "Command1")], fallback=["alt+Tab"])
 
     # Pythagoras: the results stand in disabled boxes, which Tab skips.
-    step("Pythagorean window", keys=["Return"], words=["Теорема Пифагора frame", "Катет A text"])
+    step("Pythagorean window", keys=["Return"], words=[frame(n.pythagoras), box(n.pythagoras, "A")])
     step("leg A", text="3")
-    step("to leg B", keys=["Tab"], words=["Катет B text"])
+    step("to leg B", keys=["Tab"], words=[box(n.pythagoras, "B")])
     step("leg B", text="4")
-    step("to Считать.", keys=["Tab"], words=["Считать. Квадрат гипотенузы push button"])
+    step("to Считать.", keys=["Tab"], words=[button(n.pythagoras, "Go")])
     step("Считать.: the square of the hypotenuse heard", keys=["Return"],
-         words=["notification Квадрат гипотенузы: 25"])
-    step("to the hypotenuse", keys=["Tab"], words=["Гипотенуза text"])
+         words=[told(n.pythagoras, "C", 25)])
+    step("to the hypotenuse", keys=["Tab"], words=[box(n.pythagoras, "C1")])
     step("hypotenuse", text="5")
-    step("to the known leg", keys=["Tab"], words=["Известный катет text"])
+    step("to the known leg", keys=["Tab"], words=[box(n.pythagoras, "B1")])
     step("known leg", text="4")
-    step("to the second Считать.", keys=["Tab"], words=["Считать. Квадрат катета push button"])
-    step("Считать.: the square of leg A heard", keys=["Return"], words=["notification Квадрат катета A: 9"])
-    step("to На главную", keys=["Tab"], words=["На главную push button"])
+    step("to the second Считать.", keys=["Tab"], words=[button(n.pythagoras, "Go1")])
+    step("Считать.: the square of leg A heard", keys=["Return"], words=[told(n.pythagoras, "A1", 9)])
+    step("to На главную", keys=["Tab"], words=[button(n.pythagoras, "Command1")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # The quadratic equation: Return does what the clicks do.
-    step("to the quadratic equation", keys=["Tab"], words=["Решение квадратных уравнений push button"])
-    step("quadratic window", keys=["Return"], words=["Form2 frame", "Коэффициент A text"])
+    step("to the quadratic equation", keys=["Tab"], words=[button(n.mainPage, "Command2")])
+    step("quadratic window", keys=["Return"], words=[frame(n.quadratic), box(n.quadratic, "A")])
     step("A", text="1")
-    step("to B", keys=["Tab"], words=["Коэффициент B text"])
+    step("to B", keys=["Tab"], words=[box(n.quadratic, "B")])
     step("B", text="-3")
-    step("to C", keys=["Tab"], words=["Коэффициент C text"])
+    step("to C", keys=["Tab"], words=[box(n.quadratic, "C")])
     step("C", text="2")
     step("to the discriminant, which says what Enter does", keys=["Tab"],
-         words=["Дискриминант text", "Enter: вычислить дискриминант"])
-    step("Enter: the discriminant", keys=["Return"], words=["notification Дискриминант: 1"])
-    step("to the first root", keys=["Tab"], words=["Первый корень text", "Enter: вычислить корень"])
-    step("Enter: the first root", keys=["Return"], words=["notification Первый корень: 1"])
-    step("to the second root", keys=["Tab"], words=["Второй корень text"])
-    step("Enter: the second root", keys=["Return"], words=["notification Второй корень: 2"])
-    step("to На главную", keys=["Tab"], words=["На главную push button"])
+         words=[box(n.quadratic, "D"), described(n.quadratic, "D")])
+    step("Enter: the discriminant", keys=["Return"], words=[told(n.quadratic, "D", 1)])
+    step("to the first root", keys=["Tab"], words=[box(n.quadratic, "Resh"), described(n.quadratic, "Resh")])
+    step("Enter: the first root", keys=["Return"], words=[told(n.quadratic, "Resh", 1)])
+    step("to the second root", keys=["Tab"], words=[box(n.quadratic, "Reshh")])
+    step("Enter: the second root", keys=["Return"], words=[told(n.quadratic, "Reshh", 2)])
+    step("to На главную", keys=["Tab"], words=[button(n.quadratic, "Forrm2")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # The calculator: its result heard, and a fault's notice.
-    step("to the calculator", keys=["Tab"], words=["Калькулятор push button"])
-    step("calculator", keys=["Return"], words=["Form1 frame", "Первое число text"])
+    step("to the calculator", keys=["Tab"], words=[button(n.mainPage, "Command3")])
+    step("calculator", keys=["Return"], words=[frame(n.calculator), box(n.calculator, "A")])
     step("first number", text="7")
-    step("to the second number", keys=["Tab"], words=["Второе число text"])
+    step("to the second number", keys=["Tab"], words=[box(n.calculator, "B")])
     step("second number", text="0")
-    step("past the result to +", keys=["Tab", "Tab"], words=["+: сложить push button"])
-    step("+: the sum heard", keys=["Return"], words=["notification Результат: 7"])
-    step("to \\", keys=["Tab", "Tab", "Tab"], words=["\\: разделить push button"])
+    step("past the result to +", keys=["Tab", "Tab"], words=[button(n.calculator, "cmdP")])
+    step("+: the sum heard", keys=["Return"], words=[told(n.calculator, "C", 7)])
+    step("to \\", keys=["Tab", "Tab", "Tab"], words=[button(n.calculator, "cmdD")])
     step("\\: the fault's notice heard", keys=["Return"], words=["notification Деление на ноль"])
-    step("to На главную", keys=["Tab"], words=["На главную push button"])
+    step("to На главную", keys=["Tab"], words=[button(n.calculator, "Forrm2")])
     step("На главную minimises the calculator", keys=["Return"], words=[main_page])
 
     # The figures.
-    step("to the figures", keys=["Tab"], words=["Рассчёт площади фигур push button"])
-    step("figure chooser", keys=["Return"], words=["Form2 frame", "Рассчёт площади треугольника push button"])
-    step("triangle", keys=["Return"], words=["Площадь треугольника frame", "Площадь text",
-                                             "Enter: вычислить площадь"])
-    step("to the height", keys=["Tab"], words=["Высота text"])
+    step("to the figures", keys=["Tab"], words=[button(n.mainPage, "Command4")])
+    step("figure chooser", keys=["Return"], words=[frame(n.figureChooser), button(n.figureChooser, "Command1")])
+    step("triangle", keys=["Return"], words=[frame(n.triangle), box(n.triangle, "C"),
+                                             described(n.triangle, "C")])
+    step("to the height", keys=["Tab"], words=[box(n.triangle, "B")])
     step("height", text="4")
-    step("to the base", keys=["Tab"], words=["Основание text"])
+    step("to the base", keys=["Tab"], words=[box(n.triangle, "A")])
     step("base", text="6")
-    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=["Площадь text"])
-    step("Enter: the triangle's area", keys=["Return"], words=["notification Площадь: 12"])
-    step("to К выбору", keys=["shift+Tab"], words=["К выбору push button"])
-    step("back to the chooser", keys=["Return"], words=["Form2 frame", "Рассчёт площади треугольника push button"])
-    step("to the trapezoid", keys=["Tab", "Tab"], words=["Рассчёт площади трапеции push button"])
-    step("trapezoid", keys=["Return"], words=["Form4 frame", "Площадь text"])
-    step("to the height", keys=["Tab"], words=["Высота text"])
+    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=[box(n.triangle, "C")])
+    step("Enter: the triangle's area", keys=["Return"], words=[told(n.triangle, "C", 12)])
+    step("to К выбору", keys=["shift+Tab"], words=[button(n.triangle, "Command2")])
+    step("back to the chooser", keys=["Return"], words=[frame(n.figureChooser), button(n.figureChooser, "Command1")])
+    step("to the trapezoid", keys=["Tab", "Tab"], words=[button(n.figureChooser, "Command3")])
+    step("trapezoid", keys=["Return"], words=[frame(n.trapezoid), box(n.trapezoid, "CC")])
+    step("to the height", keys=["Tab"], words=[box(n.trapezoid, "C")])
     step("height", text="4")
-    step("to the second base", keys=["Tab"], words=["Второе основание text"])
+    step("to the second base", keys=["Tab"], words=[box(n.trapezoid, "B")])
     step("second base", text="5")
-    step("to the first base", keys=["Tab"], words=["Первое основание text"])
+    step("to the first base", keys=["Tab"], words=[box(n.trapezoid, "A")])
     step("first base", text="3")
-    step("to К выбору", keys=["Tab", "Tab"], words=["К выбору push button"])
-    step("back to the area", keys=["Tab"], words=["Площадь text"])
-    step("Enter: the trapezoid's area", keys=["Return"], words=["notification Площадь: 16"])
-    step("to К выбору", keys=["shift+Tab"], words=["К выбору push button"])
-    step("back to the chooser", keys=["Return"], words=["Form2 frame", "Рассчёт площади трапеции push button"])
-    step("to the rectangle", keys=["shift+Tab"], words=["Рассчёт площади прямоугольника push button"])
-    step("rectangle", keys=["Return"], words=["Площадь прямоугольника =) frame", "Площадь text"])
-    step("to the width", keys=["Tab"], words=["Ширина text"])
+    step("to К выбору", keys=["Tab", "Tab"], words=[button(n.trapezoid, "Command2")])
+    step("back to the area", keys=["Tab"], words=[box(n.trapezoid, "CC")])
+    step("Enter: the trapezoid's area", keys=["Return"], words=[told(n.trapezoid, "CC", 16)])
+    step("to К выбору", keys=["shift+Tab"], words=[button(n.trapezoid, "Command2")])
+    step("back to the chooser", keys=["Return"], words=[frame(n.figureChooser), button(n.figureChooser, "Command3")])
+    step("to the rectangle", keys=["shift+Tab"], words=[button(n.figureChooser, "Command2")])
+    step("rectangle", keys=["Return"], words=[frame(n.rectangle), box(n.rectangle, "C")])
+    step("to the width", keys=["Tab"], words=[box(n.rectangle, "B")])
     step("width", text="5")
-    step("to the length", keys=["Tab"], words=["Длина text"])
+    step("to the length", keys=["Tab"], words=[box(n.rectangle, "A")])
     step("length", text="3")
-    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=["Площадь text"])
-    step("typing in the area computes it", text="1", words=["notification Площадь: 15"])
-    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=["На главную push button"])
+    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=[box(n.rectangle, "C")])
+    step("typing in the area computes it", text="1", words=[told(n.rectangle, "C", 15)])
+    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=[button(n.rectangle, "Command1")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
-    # Help: its text read as it opens; Tab there passes to the hub.
-    step("to help", keys=["Tab"], words=["Помощь по работе с программой push button"])
-    step("help hub", keys=["Return"], words=["Help frame", "Решение квадратных уравнений"])
+    # Help: its text read as it opens; Tab there passes to the hub. Of the
+    # hub's button the section it names in quotes, of the help its first
+    # words: what Orca is sure to say whatever it does with the rest.
+    section = spoken(n.helpHub, "Help1").split('"')[1]
+    help_text = " ".join(spoken(n.quadraticHelp, "Label2").split()[:2])
+    step("to help", keys=["Tab"], words=[button(n.mainPage, "Help")])
+    step("help hub", keys=["Return"], words=[frame(n.helpHub), section])
     step("the quadratic equation's help reads its text", keys=["Return"],
-         words=["...Квадратные уравнения... dialog", "В разделах"])
+         words=[dialog(n.quadraticHelp), help_text])
     step("Tab in the help window passes to the hub", keys=["Tab"],
-         words=["Help frame", "Решение квадратных уравнений"], fallback=["alt+Tab"])
-    step("back to the help window", keys=["alt+Tab"], words=["...Квадратные уравнения..."])
-    step("Alt+F4 closes it: the hub active again", keys=["alt+F4"], words=["Help frame"])
-    step("the help window gone", check=lambda: not window_shown("...Квадратные уравнения..."))
-    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=["На главную push button"])
+         words=[frame(n.helpHub), section], fallback=["alt+Tab"])
+    step("back to the help window", keys=["alt+Tab"], words=[title(n.quadraticHelp)])
+    step("Alt+F4 closes it: the hub active again", keys=["alt+F4"], words=[frame(n.helpHub)])
+    step("the help window gone", check=lambda: not window_shown(title(n.quadraticHelp)))
+    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=[button(n.helpHub, "Command1")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # Exit: the farewell reads its texts; Escape hides it.
-    step("to Exit", keys=["Tab", "Tab"], words=["Exit push button"])
+    step("to Exit", keys=["Tab", "Tab"], words=[button(n.mainPage, "Command6")])
     step("Exit: the farewell reads its texts", keys=["Return"],
-         words=["Form5 dialog", "И следите за обновлениями программы! :-)", "Пожелание text"])
-    step("Escape hides the farewell window", keys=["Escape"], check=lambda: not window_shown("Form5"),
+         words=[dialog(n.farewell), spoken(n.farewell, "Label1"), box(n.farewell, "Text1")])
+    step("Escape hides the farewell window", keys=["Escape"], check=lambda: not window_shown(title(n.farewell)),
          fallback=["alt+F4"])
 
     # What is left: the calculator, minimised. Alt+Tab brings it back, and
     # closing it ends the program.
-    step("Alt+Tab to the minimised calculator", keys=["alt+Tab"], words=["Form1 frame"])
+    step("Alt+Tab to the minimised calculator", keys=["alt+Tab"], words=[frame(n.calculator)])
     step("Alt+F4: nothing is left, the program ends", keys=["alt+F4"], check=walk.program_ended)
 
     # The rectangle's write raised its handler once more inside itself; its
     # result was told once all the same.
-    told = sum(1 for utterance in walk.speech.poll() if "notification Площадь: 15" in utterance)
-    if told != 1 and not walk.listen:
+    told_once = told(n.rectangle, "C", 15)
+    told_times = sum(1 for utterance in walk.speech.poll() if told_once in utterance)
+    if told_times != 1 and not walk.listen:
         print("\n".join(walk.transcript))
-        print(f"FAIL: the rectangle's area was told {told} times")
+        print(f"FAIL: the rectangle's area was told {told_times} times")
         return 1
     return walk.verdict()
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -8,6 +8,7 @@ Presses Ok on the start prompt, opens the calculator, types 7 and 2, presses
 notice as a notification; checks the role, name and reading order of every
 window it opens on the way. Exits non-zero at the first difference."""
 
+import os
 import sys
 
 import pyatspi
@@ -15,47 +16,59 @@ import pyatspi
 from atspi_client import (add_seven_and_two, application, child, children, fail, press, shown_notification,
                           shown_window, showing, text_of, type_into, verdict, wait_for)
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import descriptions  # noqa: E402
+from descriptions import names, spoken, title  # noqa: E402
+
 FRAME, DIALOG = "frame", "dialog"
 BUTTON, LABEL, BOX = "push button", "label", "text"
-INERT = "Кнопка ничего не делает"
 
-# Each window as a screen reader should find it: role, name (its caption),
-# and its children in reading order (top to bottom, left to right).
-PROMPT = (DIALOG, "Form5", [
-    (LABEL, "Продолжить работу программы?"),
-    (BUTTON, "Ok: продолжить работу"),
-    (BUTTON, "Cancel: не продолжать"),
-    (LABEL, "Всем заранее огромное спасибо."),
+
+def window(role, name, controls):
+    """A window as a screen reader should find it: role, name (its title),
+    and its children's names in reading order (top to bottom, left to
+    right), each as the description gives it."""
+    return role, title(name), [(kind, spoken(name, c)) for kind, c in controls]
+
+
+PROMPT = window(DIALOG, names.startPrompt, [
+    (LABEL, "Label1"),                  # Продолжить работу программы?
+    (BUTTON, "Command1"),               # Ok
+    (BUTTON, "Command2"),               # Cancel
+    (LABEL, "Label2"),
 ])
-MAIN_PAGE = (FRAME, "(=Главная страничка =)", [
-    (BUTTON, "Теорема Пифагора"),
-    (BUTTON, "Решение квадратных уравнений"),
-    (BUTTON, "Калькулятор"),
-    (BUTTON, "Рассчёт площади фигур"),
-    (BUTTON, "Помощь по работе с программой"),
-    (BUTTON, "Отдохни!!!"),
-    (BUTTON, "Exit"),
+MAIN_PAGE = window(FRAME, names.mainPage, [
+    (BUTTON, "Command1"),               # Теорема Пифагора
+    (BUTTON, "Command2"),               # Решение квадратных уравнений
+    (BUTTON, "Command3"),               # Калькулятор
+    (BUTTON, "Command4"),               # Рассчёт площади фигур
+    (BUTTON, "Help"),
+    (BUTTON, "Command5"),               # Отдохни!!!
+    (BUTTON, "Command6"),               # Exit
 ])
-# The clock names itself when it loads.
-CLOCK = (FRAME, "Часики", [(LABEL, "Часы: "), (LABEL, "Минуты: "), (LABEL, "Секунды: ")])
-CALCULATOR = (FRAME, "Form1", [
-    (BOX, "Первое число"),
-    (BOX, "Второе число"),
-    (BUTTON, "+: сложить"),
-    (BUTTON, "*: умножить"),
-    (BUTTON, "Sin: синус"),
-    (BUTTON, "Cos: косинус"),
+# A named label is read by its name and then its caption, the time of day.
+CLOCK = (FRAME, title(names.clock), [(LABEL, spoken(names.clock, label) + ": ")
+                                     for label in ("Label3", "Label2", "Label1")])   # hours, minutes, seconds
+CALCULATOR = window(FRAME, names.calculator, [
+    (BOX, "A"),
+    (BOX, "B"),
+    (BUTTON, "cmdP"),                   # +
+    (BUTTON, "cmdU"),                   # *
+    (BUTTON, "cby"),                    # Sin
+    (BUTTON, "rjc"),                    # Cos
     # The result box stands between the two rows of signs, level with the
     # lower one.
-    (BUTTON, "-: вычесть"),
-    (BUTTON, "\\: разделить"),
-    (BOX, "Результат"),
-    (BUTTON, "Tg: тангенс"),
-    (BUTTON, "Sqr: квадратный корень из первого числа"),
-    (BUTTON, "Очистить"),
-    (BUTTON, "На главную"),
+    (BUTTON, "cmdM"),                   # -
+    (BUTTON, "cmdD"),                   # \
+    (BOX, "C"),
+    (BUTTON, "nu"),                     # Tg
+    (BUTTON, "crh"),                    # Sqr
+    (BUTTON, "Clear"),
+    (BUTTON, "Forrm2"),                 # На главную
 ])
-INERT_BUTTONS = {"Sin: синус", "Cos: косинус", "Tg: тангенс"}
+# The buttons that do nothing say so in their description.
+INERT = descriptions.control(names.calculator, "nu")["accessibleDescription"]      # Кнопка ничего не делает
+INERT_BUTTONS = {spoken(names.calculator, c) for c in ("cby", "rjc", "nu")}
 
 def check_window(app, expected):
     role, name, controls = expected
@@ -94,12 +107,12 @@ def main():
     app = application()
 
     prompt = check_window(app, PROMPT)
-    press(child(prompt, "Ok: продолжить работу"))
+    press(child(prompt, spoken(names.startPrompt, "Command1")))
     main_page = check_window(app, MAIN_PAGE)
     check_window(app, CLOCK)
     wait_for("the prompt to be hidden", lambda: not showing(prompt))
 
-    press(child(main_page, "Калькулятор"))
+    press(child(main_page, spoken(names.mainPage, "Command3")))
     calculator = check_window(app, CALCULATOR)
     wait_for("the main page to be hidden", lambda: not showing(main_page))
     for control in children(calculator):
@@ -112,8 +125,8 @@ def main():
 
     # A fault's notice is a notification, which a reader speaks as it
     # appears; the result box keeps the sum.
-    type_into(child(calculator, "Первое число"), "x")
-    press(child(calculator, "+: сложить"))
+    type_into(child(calculator, spoken(names.calculator, "A")), "x")
+    press(child(calculator, spoken(names.calculator, "cmdP")))
     notice = shown_notification(app, "Здесь нужно число, например 2")
     print("notification reads", repr(notice.name))
     if text_of(result) != "9":

@@ -15,8 +15,11 @@ source "$here/../support/session.sh"
 program="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-# The stored place of the start prompt's client area, in pixels.
-read -r prompt_left prompt_top < <(cd "$here/../.." && /usr/bin/python3 tests/desktop/window_places.py | sed -n 's/^window|yfxfkj|[^|]*|//p')
+# The start prompt's title and the stored place of its client area, in pixels.
+descriptions="$here/../support/descriptions.py"
+prompt_title="$(/usr/bin/python3 "$descriptions" --title startPrompt)"
+read -r prompt_left prompt_top < <(/usr/bin/python3 "$descriptions" | sed -n 's/^window|startPrompt|[^|]*|//p')
+[ -n "$prompt_title" ] && [ -n "$prompt_top" ] || { echo "FAIL: no start prompt in $descriptions" >&2; exit 1; }
 # Weston's frame around an X window shifts it by its border and title bar.
 frame_allowance=40
 
@@ -58,14 +61,14 @@ elif start_weston x --xwayland; then
         # place once it is mapped and two readings agree.
         place="" last=""
         for _ in $(seq 100); do
-            place="$(xwininfo -name Form5 2>/dev/null | grep -q 'Map State: IsViewable' \
-                     && xwininfo -name Form5 2>/dev/null \
+            place="$(xwininfo -name "$prompt_title" 2>/dev/null | grep -q 'Map State: IsViewable' \
+                     && xwininfo -name "$prompt_title" 2>/dev/null \
                         | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ')" || true
             [ -n "$place" ] && [ "$place" = "$last" ] && break
             last="$place"
             sleep 0.2
         done
-        hints="$(xprop -name Form5 WM_NORMAL_HINTS 2>/dev/null)" || true
+        hints="$(xprop -name "$prompt_title" WM_NORMAL_HINTS 2>/dev/null)" || true
         stop "$program_pid"
         [ -n "$place" ] || { cat "$work/program-x.log"; echo "FAIL: the start prompt is no X window on XWayland ($DISPLAY)" >&2; exit 1; }
         grep -q "specified location: $prompt_left, $prompt_top" <<<"$hints" \
@@ -86,7 +89,7 @@ elif start_weston x --xwayland; then
     program_pid=$!
     sleep 3
     kill -0 "$program_pid" 2>/dev/null || { cat "$work/program-w.log"; echo "FAIL: it did not run on Wayland when asked" >&2; exit 1; }
-    if xwininfo -name Form5 >/dev/null 2>&1; then
+    if xwininfo -name "$prompt_title" >/dev/null 2>&1; then
         echo "FAIL: QT_QPA_PLATFORM=wayland was overruled: the prompt is an X window" >&2
         exit 1
     fi

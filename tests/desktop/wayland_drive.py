@@ -7,12 +7,16 @@ navigation says, the calculator's "На главную" minimises it and
 With the argument "cancel": Cancel on the start prompt, after which nothing
 is visible (the caller checks that the program ends)."""
 
+import os
 import sys
 import time
 
 from atspi_client import (add_seven_and_two, application, child, fail, press, shown_window, showing, text_of,
                           verdict, wait_for)
 from screen import shoot
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from descriptions import names, spoken, title  # noqa: E402
 
 MAIN_PAGE_GREEN = (128, 255, 128)  # the main page's own colour, and the clock's
 # The main page shows about 33 000 pixels of its green, the clock under 2 000.
@@ -26,20 +30,20 @@ def settled_shot():
 
 def main():
     app = application()
-    prompt = shown_window(app, "dialog", "Form5")
+    prompt = shown_window(app, "dialog", title(names.startPrompt))
     if sys.argv[1:] == ["cancel"]:
-        press(child(prompt, "Cancel: не продолжать"))
+        press(child(prompt, spoken(names.startPrompt, "Command2")))
         return 0
 
-    press(child(prompt, "Ok: продолжить работу"))
-    main_page = shown_window(app, "frame", "(=Главная страничка =)")
+    press(child(prompt, spoken(names.startPrompt, "Command1")))
+    main_page = shown_window(app, "frame", title(names.mainPage))
     with_main_page = settled_shot()
     print("main page green after Ok:", with_main_page[MAIN_PAGE_GREEN])
     if with_main_page[MAIN_PAGE_GREEN] < MAIN_PAGE_SHOWN:
         fail("the main page is not on the screen after Ok")
 
-    press(child(main_page, "Калькулятор"))
-    calculator = shown_window(app, "frame", "Form1")
+    press(child(main_page, spoken(names.mainPage, "Command3")))
+    calculator = shown_window(app, "frame", title(names.calculator))
     result = add_seven_and_two(calculator)
     with_calculator = settled_shot()
     # The calculator's face: the commonest colour that was not on the screen before.
@@ -52,7 +56,7 @@ def main():
     if area < 20000:
         fail("the calculator is not on the screen")
 
-    press(child(calculator, "На главную"))
+    press(child(calculator, spoken(names.calculator, "Forrm2")))
     wait_for("the main page again", lambda: showing(main_page))
     back_home = settled_shot()
     print("after На главную: main page green", back_home[MAIN_PAGE_GREEN], "; calculator face", back_home[face])
@@ -61,7 +65,7 @@ def main():
     if back_home[face] > 500:
         fail("На главную left the calculator on the screen: it is not minimised")
 
-    press(child(main_page, "Калькулятор"))
+    press(child(main_page, spoken(names.mainPage, "Command3")))
     wait_for("the main page to be hidden", lambda: not showing(main_page))
     again = settled_shot()
     print("after Калькулятор again: main page green", again[MAIN_PAGE_GREEN], "; calculator face", again[face])

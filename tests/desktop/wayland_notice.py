@@ -6,12 +6,16 @@ compositor's screenshots: three faults one after another at three boxes
 beside its own box, not where the first one stood."""
 
 import collections
+import os
 import sys
 import time
 
 from atspi_client import application, child, fail, press, shown_window, type_into, verdict
 from screen import shoot_rows
-import window_places
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import descriptions  # noqa: E402
+from descriptions import names, spoken, title  # noqa: E402
 
 # How far the notice's arrow may stand from its box, and how little of it
 # may lie over the box.
@@ -57,14 +61,14 @@ def beside(notice, box):
 
 def main():
     app = application()
-    prompt = shown_window(app, "dialog", "Form5")
-    press(child(prompt, "Ok: продолжить работу"))
-    main_page = shown_window(app, "frame", "(=Главная страничка =)")
+    prompt = shown_window(app, "dialog", title(names.startPrompt))
+    press(child(prompt, spoken(names.startPrompt, "Command1")))
+    main_page = shown_window(app, "frame", title(names.mainPage))
     with_main_page = settled_rows()
-    press(child(main_page, "Калькулятор"))
-    calculator = shown_window(app, "frame", "Form1")
-    first, second = child(calculator, "Первое число"), child(calculator, "Второе число")
-    plus, times = child(calculator, "+: сложить"), child(calculator, "*: умножить")
+    press(child(main_page, spoken(names.mainPage, "Command3")))
+    calculator = shown_window(app, "frame", title(names.calculator))
+    first, second = child(calculator, spoken(names.calculator, "A")), child(calculator, spoken(names.calculator, "B"))
+    plus, times = child(calculator, spoken(names.calculator, "cmdP")), child(calculator, spoken(names.calculator, "cmdU"))
     with_calculator = settled_rows()
 
     # The calculator's face: the commonest colour that was not on the
@@ -73,7 +77,7 @@ def main():
     shown = collections.Counter(pixel for row in with_calculator for pixel in row)
     face = next(colour for colour, _ in shown.most_common() if seen[colour] < 100)
     left, top, _, _ = bounds(with_calculator, face)
-    boxes = {name: (left + x, top + y, left + x + w - 1, top + y + h - 1) for name, (x, y, w, h) in window_places.boxes("Calc", ("A", "B", "C")).items()}
+    boxes = {name: (left + x, top + y, left + x + w - 1, top + y + h - 1) for name, (x, y, w, h) in descriptions.boxes(names.calculator, ("A", "B", "C")).items()}
     print("calculator's client area at", (left, top), "face", face)
 
     faults = [

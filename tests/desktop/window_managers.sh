@@ -40,21 +40,24 @@ for tool in xdotool xprop xwininfo Xvfb import python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xdotool x11-utils xvfb imagemagick)" >&2; exit 2; }
 done
 
-# From the stored descriptions: each window's title pattern and stored
-# client place in pixels ("-" where the manager places it), and the centre
-# of each control, in the window's own pixels.
-declare -A title place centre
+# From the code and the stored descriptions, each window by its role in the
+# code (mainPage, calculator, ...): its registry name, its title pattern and
+# stored client place in pixels ("-" where the manager places it), and the
+# centre of each control, in the window's own pixels.
+declare -A name title place centre
 while IFS='|' read -r kind key a b; do
     case "$kind" in
+        name) name[$key]="$a" ;;
         window) title[$key]="$a"; place[$key]="$b" ;;
         control) centre[$key]="$a $b" ;;
     esac
-done < <(python3 tests/desktop/window_places.py)
+done < <(/usr/bin/python3 tests/support/descriptions.py)
+[ ${#name[@]} -gt 0 ] || { echo "tests/support/descriptions.py gave no windows" >&2; exit 2; }
 
 results=()
 record() { results+=("$manager|$1|$2"); echo "  [$1] $2"; }
 
-# The viewable X window of a registry window, waiting for it to be shown.
+# The viewable X window of a window (by its role), waiting for it to be shown.
 shown() {
     local id
     for _ in $(seq 60); do
@@ -75,10 +78,10 @@ allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= /
 motif() { xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p'; }
 yes_no() { "$@" && echo yes || echo no; }
 
-# press WINDOW CONTROL: a real click in the middle of the control.
+# press ROLE CONTROL: a real click in the middle of the control.
 press() {
     local id
-    id="$(shown "$1")" || { record place "$1 not on the screen to press $2: DIFFERS"; return 1; }
+    id="$(shown "$1")" || { record place "${name[$1]} not on the screen to press $2: DIFFERS"; return 1; }
     sleep 0.3  # a window just mapped may not take a click yet
     xdotool mousemove --window "$id" ${centre[$1/$2]} click 1
     sleep 0.6
@@ -93,22 +96,22 @@ pushed_below_top() {
     [ "$x" = "$sx" ] && [ $((sy - top)) -lt 0 ] && [ "$y" = "$top" ]
 }
 
-# check WINDOW: it is shown, its client area at its stored place; its hints.
+# check ROLE: the window is shown, its client area at its stored place; its hints.
 check() {
     local id at frame
-    id="$(shown "$1")" || { record place "$1 never shown: DIFFERS"; return 1; }
+    id="$(shown "$1")" || { record place "${name[$1]} never shown: DIFFERS"; return 1; }
     at="$(client_place "$id")"; frame="$(extents "$id")"
     if [ "${place[$1]}" = "-" ]; then
-        record place "$1 client at $at, placed by the manager (frame ${frame:-none})"
+        record place "${name[$1]} client at $at, placed by the manager (frame ${frame:-none})"
     elif [ "$at" = "${place[$1]}" ]; then
-        record place "$1 client at $at as stored (frame l,r,t,b ${frame:-none})"
+        record place "${name[$1]} client at $at as stored (frame l,r,t,b ${frame:-none})"
     elif pushed_below_top "$at" "${place[$1]}" "$frame"; then
-        record place "$1 client at $at, stored ${place[$1]}: pushed down so that its title bar is on the screen, the manager's policy"
+        record place "${name[$1]} client at $at, stored ${place[$1]}: pushed down so that its title bar is on the screen, the manager's policy"
     else
-        record place "$1 client at $at, stored ${place[$1]} (frame l,r,t,b ${frame:-none}): DIFFERS"
+        record place "${name[$1]} client at $at, stored ${place[$1]} (frame l,r,t,b ${frame:-none}): DIFFERS"
     fi
-    record buttons "$1: motif $(motif "$id"); allowed $(allowed "$id")"
-    shot "$1"
+    record buttons "${name[$1]}: motif $(motif "$id"); allowed $(allowed "$id")"
+    shot "${name[$1]}"
 }
 
 # start_run: the program on a display of its own under the manager.
@@ -161,34 +164,34 @@ expect_end() {  # expect_end WHAT
     fi
 }
 
-# close_with_keys WINDOW: Alt+F4 on it, which must unload it.
+# close_with_keys ROLE: Alt+F4 on it, which must unload it.
 close_with_keys() {
     local id; id="$(shown "$1")" || return 1
     xdotool windowactivate --sync "$id" 2>/dev/null; sleep 0.4
     xdotool key alt+F4; sleep 0.8
     if exists "$id"; then
-        record alt-f4 "Alt+F4 left $1 $(viewable "$id" && echo shown || echo hidden): DIFFERS"
+        record alt-f4 "Alt+F4 left ${name[$1]} $(viewable "$id" && echo shown || echo hidden): DIFFERS"
         xdotool windowclose "$id" 2>/dev/null || true
     else
-        record alt-f4 "Alt+F4 unloads $1"
+        record alt-f4 "Alt+F4 unloads ${name[$1]}"
     fi
 }
 
 check_calculator() {
     local calc main own state
-    press Ukfdyfz Command3                                        # Калькулятор
-    check Calc || return
-    calc="$(shown Calc)"; own="$(motif "$calc")"
-    press Calc Forrm2                                             # На главную
+    press mainPage Command3                                                     # Калькулятор
+    check calculator || return
+    calc="$(shown calculator)"; own="$(motif "$calc")"
+    press calculator Forrm2                                                     # На главную
     sleep 0.4
     state="$(wm_state "$calc")"
-    if [ "$state" = Iconic ] && ! viewable "$calc" && main="$(shown Ukfdyfz)"; then
+    if [ "$state" = Iconic ] && ! viewable "$calc" && main="$(shown mainPage)"; then
         record minimise "На главную: calculator $state, main page shown"
     else
         record minimise "На главную: calculator $state, viewable $(yes_no viewable "$calc"): DIFFERS"
     fi
-    shot Calc-minimised
-    press Ukfdyfz Command3                                        # Калькулятор again
+    shot "${name[calculator]}-minimised"
+    press mainPage Command3                                                     # Калькулятор again
     sleep 0.4
     state="$(wm_state "$calc")"
     if [ "$state" = Iconic ] && ! viewable "$main"; then
@@ -203,11 +206,11 @@ check_calculator() {
         record minimise "the task bar could not restore it ($(wm_state "$calc")): DIFFERS"
     fi
     if [ "$(motif "$calc")" = "$own" ]; then
-        record buttons "Calc restored with its own hints"
+        record buttons "${name[calculator]} restored with its own hints"
     else
-        record buttons "Calc restored with hints $(motif "$calc"), its own $own: DIFFERS"
+        record buttons "${name[calculator]} restored with hints $(motif "$calc"), its own $own: DIFFERS"
     fi
-    shot Calc-restored
+    shot "${name[calculator]}-restored"
 
     # The close box: the rightmost button, near the frame's top right corner.
     local right top width
@@ -226,30 +229,30 @@ check_calculator() {
 walk_session() {
     start_run
     echo "== $manager $version on $DISPLAY"
-    check yfxfkj && press yfxfkj Command1                          # Ok
-    check Ukfdyfz
-    check Xfcbrb
+    check startPrompt && press startPrompt Command1                             # Ok
+    check mainPage
+    check clock
     # Each tool from the main page and back with its "На главную".
-    press Ukfdyfz Command1 && check frm1 && press frm1 Command1
-    press Ukfdyfz Command2 && check Ur && press Ur Forrm2
-    press Ukfdyfz Command4 && check Form2
-    press Form2 Command1 && check Form1 && press Form1 Command2    # К выбору
-    press Form2 Command2 && check Form3 && press Form3 Command2
-    press Form2 Command3 && check Form4 && press Form4 Command1    # На главную
-    press Ukfdyfz Help && check Tipboard
-    press Tipboard Help1 && check Help11 && close_with_keys Help11
-    press Tipboard Command1
+    press mainPage Command1 && check pythagoras && press pythagoras Command1
+    press mainPage Command2 && check quadratic && press quadratic Forrm2
+    press mainPage Command4 && check figureChooser
+    press figureChooser Command1 && check triangle && press triangle Command2   # К выбору
+    press figureChooser Command2 && check rectangle && press rectangle Command2
+    press figureChooser Command3 && check trapezoid && press trapezoid Command1  # На главную
+    press mainPage Help && check helpHub
+    press helpHub Help1 && check quadraticHelp && close_with_keys quadraticHelp
+    press helpHub Command1
     check_calculator
-    close_with_keys Xfcbrb
-    expect_end "the clock closed"                                 # the prompt and main page stay hidden
+    close_with_keys clock
+    expect_end "the clock closed"                                               # the prompt and main page stay hidden
     end_run
 }
 
 exit_session() {
     start_run
-    press yfxfkj Command1 && press Ukfdyfz Command6                # Ok, Exit
-    check Games
-    xdotool mousemove --window "$(shown Games)" 10 10 click 1     # the back label
+    press startPrompt Command1 && press mainPage Command6                       # Ok, Exit
+    check farewell
+    xdotool mousemove --window "$(shown farewell)" 10 10 click 1                # the back label
     expect_end "Exit, then a click on the farewell window"
     end_run
 }

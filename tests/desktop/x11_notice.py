@@ -22,7 +22,9 @@ import time
 
 from Xlib import X, display
 
-import window_places
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import descriptions  # noqa: E402
+from descriptions import names  # noqa: E402
 
 X_DISPLAY = display.Display()
 
@@ -63,15 +65,17 @@ def geometry(window_id):
 
 
 class Window:
-    """A shown window of the program, found by its title."""
+    """A shown window of the program, found by its title as it is shown."""
 
-    def __init__(self, title, name):
+    def __init__(self, name):
+        title = descriptions.title(name)
+
         def probe():
             found = subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$"], capture_output=True,
                                    text=True)
             return next((w for w in found.stdout.split() if viewable(w)), None)
         self.id = wait_for(f'the window "{title}"', probe)
-        self.controls = window_places.boxes(name)
+        self.controls = descriptions.boxes(name)
         time.sleep(0.3)  # a window just mapped may not take a click yet
 
     def centre(self, control):
@@ -283,10 +287,10 @@ def settled_notice():
 def main():
     manager = sys.argv[1]
     print(f"== the fault notice under {manager}")
-    Window("Form5", "yfxfkj").click("Command1")                          # Ok
-    main_page = Window("(=Главная страничка =)", "Ukfdyfz")
+    Window(names.startPrompt).click("Command1")                          # Ok
+    main_page = Window(names.mainPage)
     main_page.click("Command3")                                          # Калькулятор
-    calc = Window("Form1", "Calc")
+    calc = Window(names.calculator)
     fault("the second number", calc, [("B", "abc")], "cmdP", "B")
     fault("the quotient", calc, [("A", "1"), ("B", "0")], "cmdD", "C")
     fault("the first number", calc, [("A", "abc"), ("B", "1")], "cmdP", "A")
@@ -302,10 +306,10 @@ def main():
     fault("the quotient at the right edge", calc, [("A", "5"), ("B", "0")], "cmdD", "C")
 
     calc.click("Forrm2")                                                 # На главную
-    main_page = Window("(=Главная страничка =)", "Ukfdyfz")
+    main_page = Window(names.mainPage)
     main_page.click("Command4")                                          # Рассчёт площади фигур
-    Window("Form2", "Form2").click("Command2")                           # прямоугольника
-    rectangle = Window("Площадь прямоугольника =)", "Form3")
+    Window(names.figureChooser).click("Command2")                        # прямоугольника
+    rectangle = Window(names.rectangle)
     fault("the rectangle's first number", rectangle, [("A", "abc"), ("B", "2")], "C", "A", key="5")
 
     if failures:

@@ -66,18 +66,21 @@ wait_until() {
 start_display || exit 1
 start_window_manager icewm || exit 1
 
-# From the stored descriptions: each window's title pattern and stored
-# client place, and each control's centre in its window's pixels.
-declare -A title place centre
+# From the code and the stored descriptions, each window by its role in the
+# code (mainPage, calculator, ...): its registry name, its title pattern and
+# stored client place, and each control's centre in its window's pixels.
+declare -A name title place centre
 while IFS='|' read -r kind key a b; do
     case "$kind" in
+        name) name[$key]="$a" ;;
         window) title[$key]="$a"; place[$key]="$b" ;;
         control) centre[$key]="$a $b" ;;
     esac
-done < <(python3 tests/desktop/window_places.py)
+done < <(/usr/bin/python3 tests/support/descriptions.py)
+[ ${#name[@]} -gt 0 ] || { echo "tests/support/descriptions.py gave no windows" >&2; exit 1; }
 
-# The X window of a registry window that is shown at its stored place (two
-# windows share the caption "Form5": the start prompt and the farewell).
+# The X window of a window (by its role) that is shown at its stored place
+# (the start prompt and the farewell share their caption).
 client_place() { xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Absolute upper-left [XY]: *\(-*[0-9]*\)/\1/p' | tr '\n' ' ' | sed 's/ $//'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 find_shown() {
@@ -96,18 +99,18 @@ running() { pgrep -f '[s]choolmath\.exe' >/dev/null; }
 
 # A window that shows more than one colour has been painted: it takes clicks.
 painted() { [ "$(import -window "$1" -format %k info: 2>/dev/null)" -gt 1 ] 2>/dev/null; }
-# press WINDOW CONTROL: a click in the middle of the control, once the window is painted.
+# press ROLE CONTROL: a click in the middle of the control, once the window is painted.
 press() {
     local id
-    id=$(shown "$1") || { fail "$1 is not on the screen to press $2"; return 1; }
-    wait_until 10 painted "$id" || { fail "$1 is never painted"; return 1; }
+    id=$(shown "$1") || { fail "${name[$1]} is not on the screen to press $2"; return 1; }
+    wait_until 10 painted "$id" || { fail "${name[$1]} is never painted"; return 1; }
     xdotool mousemove --window "$id" ${centre[$1/$2]} click 1
 }
-# type_into WINDOW BOX TEXT: click into the box, select all, type.
+# type_into ROLE BOX TEXT: click into the box, select all, type.
 type_into() {
     press "$1" "$2" && xdotool key ctrl+a && xdotool type --delay 20 "$3"
 }
-# copied WINDOW BOX EXPECTED: the box's text, copied as a user does, is EXPECTED.
+# copied ROLE BOX EXPECTED: the box's text, copied as a user does, is EXPECTED.
 # As Unicode text (Wine offers it as UTF8_STRING; its plain STRING was seen
 # missing from the first copy of a program).
 copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
@@ -119,7 +122,7 @@ copied_is() { [ "$(copied)" = "$1" ]; }
 # that a copy that did not arrive cannot pass.
 copy_gives() { press "$1" "$2" && xdotool key ctrl+a ctrl+c && wait_until 3 copied_is "$3"; }
 box_shows() { wait_until 15 copy_gives "$@"; }
-# enter WINDOW BOX TEXT: types the text into the box until the box shows it.
+# enter ROLE BOX TEXT: types the text into the box until the box shows it.
 # On a loaded machine the first keys into a window Wine has just shown were
 # seen lost (the box stayed empty); the copy tells whether they arrived.
 enter() {
@@ -174,14 +177,14 @@ try_locale() {  # try_locale LOCALE TAG QUOTIENT
     tag=$2
     echo "== the program in $locale, started from its Start menu entry"
     LC_ALL=$locale "$wine" start /unix "$entry"
-    if prompt=$(shown yfxfkj); then
-        pass "start prompt at its stored place (${place[yfxfkj]})"
+    if prompt=$(shown startPrompt); then
+        pass "start prompt at its stored place (${place[startPrompt]})"
     else
         give_up "no start prompt at its stored place"; return
     fi
     shot prompt
-    press yfxfkj Command1                                            # Ok
-    if main=$(shown Ukfdyfz) && clock=$(shown Xfcbrb) && wait_until 10 gone yfxfkj; then
+    press startPrompt Command1                                       # Ok
+    if main=$(shown mainPage) && clock=$(shown clock) && wait_until 10 gone startPrompt; then
         pass "Ok: the main page and the clock, the prompt gone"
     else
         give_up "Ok did not give the main page and the clock"; return
@@ -189,36 +192,36 @@ try_locale() {  # try_locale LOCALE TAG QUOTIENT
     before=$(window_pixels "$clock")
     wait_until 5 pixels_differ "$clock" "$before" && pass "the clock ticks" || fail "the clock stands still"
     shot main
-    press Ukfdyfz Command3                                           # Калькулятор
-    calc=$(shown Calc) || { give_up "no calculator"; return; }
-    enter Calc A 7 && enter Calc B 2 && press Calc cmdP
-    box_shows Calc C 9 && pass "7 + 2 = 9" || fail "7 + 2 gave «$(copied)»"
+    press mainPage Command3                                          # Калькулятор
+    calc=$(shown calculator) || { give_up "no calculator"; return; }
+    enter calculator A 7 && enter calculator B 2 && press calculator cmdP
+    box_shows calculator C 9 && pass "7 + 2 = 9" || fail "7 + 2 gave «$(copied)»"
     shot calculator-sum
-    enter Calc A 5 && enter Calc B 2 && press Calc cmdD
-    box_shows Calc C "$quotient" && pass "5 \\ 2 = $quotient" || fail "5 \\ 2 gave «$(copied)»"
+    enter calculator A 5 && enter calculator B 2 && press calculator cmdD
+    box_shows calculator C "$quotient" && pass "5 \\ 2 = $quotient" || fail "5 \\ 2 gave «$(copied)»"
     notices=$(popups)
-    type_into Calc A a && press Calc cmdP
+    type_into calculator A a && press calculator cmdP
     wait_until 5 popup_added "$notices" && pass "a letter brings the fault notice" || fail "no fault notice for a letter"
     shot calculator-notice
-    box_shows Calc B 2 && box_shows Calc C "$quotient" && pass "the result box keeps its text" \
+    box_shows calculator B 2 && box_shows calculator C "$quotient" && pass "the result box keeps its text" \
         || fail "the result box changed"
-    press Calc Forrm2                                                # На главную
-    if wait_until 10 iconic "$calc" && shown Ukfdyfz >/dev/null; then
+    press calculator Forrm2                                          # На главную
+    if wait_until 10 iconic "$calc" && shown mainPage >/dev/null; then
         pass "«На главную» minimises the calculator, the main page is shown"
     else
         fail "«На главную»: calculator $(wm_state "$calc")"
     fi
     shot calculator-minimised
-    press Ukfdyfz Command6                                           # Exit
-    if shown Games >/dev/null && wait_until 10 gone Ukfdyfz && wait_until 10 gone Xfcbrb; then
+    press mainPage Command6                                          # Exit
+    if shown farewell >/dev/null && wait_until 10 gone mainPage && wait_until 10 gone clock; then
         pass "Exit: the farewell window, the main page and the clock gone"
     else
         fail "Exit did not give the farewell window alone"
     fi
     shot farewell
     # Its background: the label under the others, clicked where none covers it.
-    xdotool mousemove --window "$(shown Games)" 10 95 click 1
-    if wait_until 10 gone Games; then
+    xdotool mousemove --window "$(shown farewell)" 10 95 click 1
+    if wait_until 10 gone farewell; then
         sleep 1   # the program would end within this, were it wrong
         running && iconic "$calc" && pass "farewell closed: the program runs on, the calculator minimised in the task bar" \
             || fail "after the farewell: running $(running && echo yes || echo no), calculator $(wm_state "$calc")"

@@ -1,0 +1,167 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program's windows as the checks need them: their names as the code
+has them (src/app/window_names.h) and their stored descriptions
+(resources/windows/*.json) in pixels. The one reader of both for every
+script, so that no check spells a window's name or copies a stored text.
+
+As a module (sys.path holding tests/support):
+    from descriptions import names
+    names.calculator                    "Calc", the registry name
+    descriptions.description(name)      the description as stored
+    descriptions.title(name)            the window's title as it is shown
+    descriptions.caption(name, control) a control's stored caption
+    descriptions.spoken(name, control)  a control's accessible name
+    descriptions.pixels(twips)          a length or place in pixels
+    descriptions.boxes(name)            {control: (left, top, width, height)}
+                                        in the client area's pixels
+
+Run, from anywhere, it prints for the shell scripts one line each, every
+window by its role in the code (calculator, mainPage, ...):
+    name|ROLE|NAME                      (the registry name)
+    window|ROLE|TITLE_PATTERN|X Y       (the stored client place in pixels, "-"
+                                         where the window manager places it)
+    control|ROLE/CONTROL|X|Y            (the control's centre in its window's pixels)
+With --name ROLE it prints that window's registry name alone, with
+--title ROLE its title as it is shown; --check reads all of it once and
+says what it found (ctest runs it as descriptions_reader).
+"""
+import glob
+import json
+import os
+import re
+import sys
+import types
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+WINDOWS = os.path.join(ROOT, "resources", "windows")
+NAMES_HEADER = os.path.join(ROOT, "src", "app", "window_names.h")
+TWIPS_PER_PIXEL = 15
+
+# A window whose Load handler writes its own title over the stored caption,
+# before it is first shown: the handler's source, where the title is read.
+TITLE_FROM_LOAD = {"clock": os.path.join(ROOT, "src", "clock", "clock_window.cpp")}
+
+
+class ShapeChanged(RuntimeError):
+    """A source this module reads no longer has the shape it expects."""
+
+
+def _read_names():
+    with open(NAMES_HEADER, encoding="utf-8") as f:
+        text = f.read()
+    body = re.search(r"namespace app::names \{\n(.*?)\n\}", text, re.S)
+    if not body:
+        raise ShapeChanged(f"{NAMES_HEADER}: no 'namespace app::names {{ ... }}' block")
+    found = {}
+    for line in body.group(1).splitlines():
+        if not line.strip() or line.strip().startswith("//"):
+            continue
+        m = re.fullmatch(r'inline constexpr const char\* (\w+) = "([^"]+)";', line.strip())
+        if not m:
+            raise ShapeChanged(f"{NAMES_HEADER}: a line not of the form "
+                               f"'inline constexpr const char* role = \"Name\";': {line.strip()}")
+        found[m.group(1)] = m.group(2)
+    stored = {os.path.basename(p)[:-len(".json")] for p in glob.glob(os.path.join(WINDOWS, "*.json"))}
+    if set(found.values()) != stored or len(found) != len(stored):
+        raise ShapeChanged(f"{NAMES_HEADER} names {sorted(found.values())}, "
+                           f"resources/windows holds {sorted(stored)}")
+    return found
+
+
+ROLES = _read_names()                    # role -> registry name
+names = types.SimpleNamespace(**ROLES)   # names.calculator == "Calc"
+
+
+def role_of(name):
+    return next(role for role, n in ROLES.items() if n == name)
+
+
+def pixels(twips):
+    return twips // TWIPS_PER_PIXEL
+
+
+def description(name):
+    with open(os.path.join(WINDOWS, name + ".json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def descriptions():
+    for name in ROLES.values():
+        yield description(name)
+
+
+def _title_from_load(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    load = re.search(r"::Form_Load\(\)\n\{(.*?)\n\}", text, re.S)
+    title = load and re.search(r'setWindowTitle\(QStringLiteral\("([^"]+)"\)\)', load.group(1))
+    if not title:
+        raise ShapeChanged(f"{path}: no setWindowTitle(QStringLiteral(\"...\")) in its Form_Load")
+    return title.group(1)
+
+
+def title(name):
+    """The window's title as the user sees it once it is shown."""
+    role = role_of(name)
+    if role in TITLE_FROM_LOAD:
+        return _title_from_load(TITLE_FROM_LOAD[role])
+    return description(name)["caption"]
+
+
+def control(name, control_name):
+    for c in description(name)["controls"]:
+        if c["name"] == control_name:
+            return c
+    raise KeyError(f"{name} has no control {control_name}")
+
+
+def caption(name, control_name):
+    """A control's stored caption (a label's, a button's) or text (a box's)."""
+    c = control(name, control_name)
+    return c["caption"] if "caption" in c else c["text"]
+
+
+def spoken(name, control_name):
+    """The name a screen reader is given for the control: its accessible
+    name, else its caption with its runs of blanks made one."""
+    c = control(name, control_name)
+    return c.get("accessibleName") or " ".join(c["caption"].split())
+
+
+def boxes(name, controls=None):
+    """Each control's rectangle (timers have none), or those named."""
+    return {c["name"]: (pixels(c["left"]), pixels(c["top"]), pixels(c["width"]), pixels(c["height"]))
+            for c in description(name)["controls"]
+            if c["kind"] != "timer" and (controls is None or c["name"] in controls)}
+
+
+def lines():
+    for role, name in ROLES.items():
+        yield f"name|{role}|{name}"
+    for role, name in ROLES.items():
+        d = description(name)
+        manual = d.get("startUpPosition", "manual") == "manual"
+        stored = f'{pixels(d["left"])} {pixels(d["top"])}' if manual else "-"
+        yield f'window|{role}|^{re.escape(title(name))}$|{stored}'
+        for c in d["controls"]:
+            if c["kind"] != "timer":
+                yield (f'control|{role}/{c["name"]}|{pixels(c["left"] + c["width"] // 2)}'
+                       f'|{pixels(c["top"] + c["height"] // 2)}')
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--name":
+        print(ROLES[sys.argv[2]])
+    elif len(sys.argv) == 3 and sys.argv[1] == "--title":
+        print(title(ROLES[sys.argv[2]]))
+    elif sys.argv[1:] == ["--check"]:
+        # Everything the scripts ask of it, read once: a change of the
+        # header's or a handler's shape fails here first.
+        shown = [line for line in lines() if line.startswith("window|")]
+        print(f"{len(shown)} windows, named as {os.path.relpath(NAMES_HEADER, ROOT)} names them:",
+              ", ".join(f"{role}={name} «{title(name)}»" for role, name in ROLES.items()))
+    elif len(sys.argv) == 1:
+        for line in lines():
+            print(line)
+    else:
+        sys.exit("usage: descriptions.py [--name ROLE | --title ROLE | --check]")
