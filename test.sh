@@ -141,10 +141,7 @@ web_qt=${SCHOOLMATH_WEB_QT:-/var/cache/schoolmath/qt-6.4.2-wasm}
 if [ -f "$web_qt/.schoolmath-qt-complete" ]; then
     echo "== the browser build, its suite, the walk and the screen reader in Chromium"
     scripts/build-web.sh
-    # The walk of the page (ctest -R web_walk) is left out here for now: on a
-    # loaded machine it still took a window partly covered by another for
-    # one not shown, in two of its nine cases.
-    ctest --test-dir build-web --output-on-failure -j"$(( jobs < 8 ? jobs : 8 ))" -L web -E '^web_walk$'
+    ctest --test-dir build-web --output-on-failure -j"$(( jobs < 8 ? jobs : 8 ))" -L web
 else
     echo "== the browser: skipped, no Qt for the browser in $web_qt (scripts/build-web.sh builds it once)"
 fi
