@@ -202,7 +202,11 @@ void TaskBar::paintEvent(QPaintEvent*)
             window->windowIcon().paint(&painter, iconRect);
         }
         inside.setLeft(inside.left() + kIcon + kPadding);
+        // A face the page holds in bold: the browser platform's own has no
+        // bold for Latin letters, and one emboldened from its regular face
+        // is faint at a device pixel ratio of 2.
         QFont font = QGuiApplication::font();
+        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         font.setBold(button.active);
         painter.setFont(font);
         painter.setPen(palette.color(QPalette::ButtonText));
