@@ -21,8 +21,9 @@
 #  6. windows     where Qt for Windows is built: the Windows build, its suite
 #                 under Wine and its installer; skipped where it is not;
 #  7. web         where Qt for the browser is built: the browser build
-#                 (web_build), then its suite in Chromium and under node and
-#                 what a screen reader finds there (build-web/);
+#                 (web_build), then its suite in Chromium and under node, the
+#                 walk of the page and what a screen reader finds there
+#                 (build-web/);
 #  8. offscreen   the whole suite in the ordinary build (build/); ctest's
 #                 summary comes last.
 # Any failure stops the script there. One check alone:
@@ -94,10 +95,7 @@ tests/support/cached-qt.sh windows || true   # where they skipped: why, and how 
 echo "== the browser build, its suite, the walk and the screen reader in Chromium"
 check build -R '^web_build$'
 if tests/support/cached-qt.sh web; then
-    # The walk of the page (ctest -R web_walk) is left out here for now: on a
-    # loaded machine it still took a window partly covered by another for
-    # one not shown, in two of its nine cases.
-    ctest --test-dir build-web --output-on-failure -j"$(( jobs < 8 ? jobs : 8 ))" -L web -E '^web_walk$'
+    ctest --test-dir build-web --output-on-failure -j"$(( jobs < 8 ? jobs : 8 ))" -L web
 fi
 
 echo "== running the tests"

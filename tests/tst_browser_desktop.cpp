@@ -15,6 +15,8 @@
 
 #include <emscripten.h>
 
+#include <tuple>
+
 using namespace testing;
 
 namespace {
@@ -108,6 +110,8 @@ private slots:
     void taskBarButtons();
     void taskBarClick_data();
     void taskBarClick();
+    void taskBarClickWhileBusy_data();
+    void taskBarClickWhileBusy();
     void pageKeys_data();
     void pageKeys();
     void taskBarIsNoWindowOfTheProgram();
@@ -311,6 +315,66 @@ void BrowserDesktopTest::taskBarClick()
         QVERIFY(!isMinimised(active));
         QCOMPARE(form->windowHandle()->visibility(), QWindow::Windowed);
     }
+}
+
+void BrowserDesktopTest::taskBarClickWhileBusy_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("pressed");   // the button the mouse goes down on
+    QTest::addColumn<QString>("released");  // the button it comes up on, empty: beside the buttons
+    QTest::addColumn<QString>("top");       // on top of the two and active after it
+    QTest::addColumn<QString>("under");
+    const QStringList minimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2"};
+    QTest::newRow("a minimised window restored over the active one")
+        << minimised << "Calc" << "Calc" << "Calc" << "Ukfdyfz";
+    QTest::newRow("a covered window brought over the active one")
+        << (minimised + QStringList{"bar:Calc"}) << "Ukfdyfz" << "Ukfdyfz" << "Ukfdyfz" << "Calc";
+    QTest::newRow("released beside the buttons: the active one stays on top")
+        << (minimised + QStringList{"bar:Calc"}) << "Ukfdyfz" << "" << "Calc" << "Ukfdyfz";
+}
+
+// A click on the bar as the page hands it over when the browser's thread is
+// busy: the press activates the bar (as the browser platform activates the
+// window under a press), the bar's activation is handled, and the release
+// comes before the page runs what that queued. The calculator's frame
+// covers part of the main page's.
+void BrowserDesktopTest::taskBarClickWhileBusy()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, pressed);
+    QFETCH(QString, released);
+    QFETCH(QString, top);
+    QFETCH(QString, under);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    shell::TaskBar* bar = taskBar();
+    const QRect from = buttonRect(pressed);
+    QVERIFY(from.isValid());
+    const QPoint to = released.isEmpty() ? QPoint(bar->width() - 4, bar->height() / 2) : buttonRect(released).center();
+    QVERIFY(buttonRect(released.isEmpty() ? pressed : released).isValid());
+
+    bar->requestActivate();
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::focusWindow(), bar);
+    // Press and release delivered as the browser platform delivers them, at
+    // once, with nothing run between them.
+    const int at = QTime::currentTime().msecsSinceStartOfDay();
+    for (const auto& [type, point, down] : {std::tuple(QEvent::MouseButtonPress, from.center(), true),
+                                            std::tuple(QEvent::MouseButtonRelease, to, false)})
+        qt_handleMouseEvent(bar, point, bar->mapToGlobal(point), down ? Qt::LeftButton : Qt::NoButton,
+                            Qt::LeftButton, type, {}, at + (down ? 0 : 20));
+    settle();
+
+    QTRY_COMPARE(activeWindow(), top);
+    const QRect both = window(top)->frameGeometry() & window(under)->frameGeometry();
+    QVERIFY(!both.isEmpty());
+    QWindow* shown = QGuiApplication::topLevelAt(both.center());
+    QVERIFY2(shown == window(top)->windowHandle(),
+             qPrintable(QStringLiteral("%1 on top").arg(shown ? shown->objectName() : QStringLiteral("nothing"))));
+    QVERIFY(buttons().contains(top + QLatin1Char('*')));
 }
 
 void BrowserDesktopTest::pageKeys_data()

@@ -12,6 +12,8 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace shell {
 
 namespace {
@@ -113,6 +115,7 @@ void TaskBar::focusWindowChanged(QWindow* window)
     if (window == this) {
         // Once what is under way is done: an activation already asked for
         // (a window shown after another was minimised) stands.
+        givingBack_ = true;
         QTimer::singleShot(0, this, &TaskBar::giveActivationBack);
         return;
     }
@@ -133,7 +136,7 @@ void TaskBar::focusWindowChanged(QWindow* window)
 
 void TaskBar::giveActivationBack()
 {
-    if (QGuiApplication::focusWindow() != this)
+    if (!std::exchange(givingBack_, false) || QGuiApplication::focusWindow() != this)
         return;
     for (const QString& name : std::as_const(lastActive_)) {
         Form* candidate = form(name);
@@ -199,7 +202,12 @@ void TaskBar::paintEvent(QPaintEvent*)
             window->windowIcon().paint(&painter, iconRect);
         }
         inside.setLeft(inside.left() + kIcon + kPadding);
+        // The windows' own face, which the page holds in bold (through the
+        // program's font substitutions): the browser platform's default has
+        // no bold for Latin letters, and one emboldened from its regular
+        // face is faint at a device pixel ratio of 2.
         QFont font = QGuiApplication::font();
+        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
         font.setBold(button.active);
         painter.setFont(font);
         painter.setPen(palette.color(QPalette::ButtonText));
@@ -239,6 +247,12 @@ void TaskBar::bringForward(const QString& name)
     Form* window = form(name);
     if (!window || !window->isVisible())
         return;
+    // The window chosen takes the activation from the bar. Its activation
+    // reaches the application only after what is already queued, so the
+    // bar is still active when a give-back queued by the press runs; that
+    // would activate, and raise, the window that was active before over
+    // this one.
+    givingBack_ = false;
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();

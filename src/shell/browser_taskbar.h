@@ -64,6 +64,7 @@ private:
     QString active_;     // the window whose button is pressed in, if any
     QStringList lastActive_;  // the windows that were active, the latest first
     QString pressed_;    // the button the mouse went down on
+    bool givingBack_ = false;  // the bar has the activation and gives it back
 };
 
 }  // namespace shell

@@ -140,13 +140,19 @@ class DesktopArea:
         x, y = self.to_page(int(left), int(top))
         return (x, y, int(width) * self.scale, int(height) * self.scale)
 
-    def task_bar_button(self, index, count):
-        """The centre (page) of the index-th of count task-bar buttons."""
+    def task_bar_button_rect(self, index, count):
+        """The rectangle (page) of the index-th of count task-bar buttons."""
         each = min(self.BAR_WIDEST, int((int(self.screen[0]) - 2 * self.BAR_MARGIN + self.BAR_GAP) / count)
                    - self.BAR_GAP)
-        x = self.BAR_MARGIN + index * (each + self.BAR_GAP) + each / 2
-        y = int(self.screen[1]) - self.TASK_BAR_HEIGHT + self.TASK_BAR_HEIGHT / 2
-        return self.to_page(x, y)
+        x = self.BAR_MARGIN + index * (each + self.BAR_GAP)
+        y = int(self.screen[1]) - self.TASK_BAR_HEIGHT + self.BAR_MARGIN + 1
+        left, top = self.to_page(x, y)
+        return (left, top, each * self.scale, (self.TASK_BAR_HEIGHT - 2 * self.BAR_MARGIN - 1) * self.scale)
+
+    def task_bar_button(self, index, count):
+        """The centre (page) of the index-th of count task-bar buttons."""
+        x, y, w, h = self.task_bar_button_rect(index, count)
+        return (x + w / 2, y + h / 2)
 
 
 # -------------------------------------------------------------- the screen
@@ -399,6 +405,16 @@ def taskbar_button(walker, window):
     return walker.area.task_bar_button(walker.bar.index(window), len(walker.bar))
 
 
+def caption_ink(walker, shot, window):
+    """The dark pixels of the caption on a window's task-bar button: beside
+    its icon (the button's padding, the 16 px icon and the padding again)."""
+    check(window in walker.bar, '%s: %s has no task-bar button' % (walker.case, window))
+    x, y, w, h = walker.area.task_bar_button_rect(walker.bar.index(window), len(walker.bar))
+    beside = 24 * walker.area.scale
+    caption = shot.crop((x + beside, y, w - beside, h))
+    return sum(1 for pixel in caption.getdata() if max(pixel) < 100)
+
+
 def close_box(walker, window):
     """The centre of the close box in the window's title bar (CSS px): the
     rightmost dark mark on the title bar (the caption is drawn light on it),
@@ -520,11 +536,19 @@ def _inside(rect, outer):
 def home_minimises_calculator(walker, point):
     walker.click('Calc', 'Forrm2')
     walker.wait_window('Ukfdyfz')
-    walker.save('calculator-minimised', walker.wait_window('Calc', shown=False, minimised=True))
+    minimised = walker.wait_window('Calc', shown=False, minimised=True)
+    walker.save('calculator-minimised', minimised)
     walker.page.click(*taskbar_button(walker, 'Calc'))
     walker.wait_window('Calc')
     walker.expect_box('Calc', 'C', '2%s5' % point)
-    walker.save('calculator-restored')
+    restored = walker.shot()
+    walker.save('calculator-restored', restored)
+    # The active window's button has its caption in bold: at every scale and
+    # device pixel ratio clearly heavier than the same caption in regular.
+    regular, bold = caption_ink(walker, minimised, 'Calc'), caption_ink(walker, restored, 'Calc')
+    check(regular and bold >= 1.4 * regular,
+          '%s: the active calculator\'s task-bar caption is not in bold: %d dark pixels against %d' % (
+              walker.case, bold, regular))
 
 
 def exit_farewell_close_and_end(walker):
