@@ -40,19 +40,9 @@ for tool in xdotool xprop xwininfo Xvfb import python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xdotool x11-utils xvfb imagemagick)" >&2; exit 2; }
 done
 
-# From the code and the stored descriptions, each window by its role in the
-# code (mainPage, calculator, ...): its registry name, its title pattern and
-# stored client place in pixels ("-" where the manager places it), and the
-# centre of each control, in the window's own pixels.
-declare -A name title place centre
-while IFS='|' read -r kind key a b; do
-    case "$kind" in
-        name) name[$key]="$a" ;;
-        window) title[$key]="$a"; place[$key]="$b" ;;
-        control) centre[$key]="$a $b" ;;
-    esac
-done < <(/usr/bin/python3 tests/support/descriptions.py)
-[ ${#name[@]} -gt 0 ] || { echo "tests/support/descriptions.py gave no windows" >&2; exit 2; }
+# Each window by its role in the code (tests/support/descriptions.sh).
+source "$(dirname "$0")/../support/descriptions.sh"
+load_descriptions || exit 2
 
 results=()
 record() { results+=("$manager|$1|$2"); echo "  [$1] $2"; }

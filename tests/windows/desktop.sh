@@ -66,18 +66,9 @@ wait_until() {
 start_display || exit 1
 start_window_manager icewm || exit 1
 
-# From the code and the stored descriptions, each window by its role in the
-# code (mainPage, calculator, ...): its registry name, its title pattern and
-# stored client place, and each control's centre in its window's pixels.
-declare -A name title place centre
-while IFS='|' read -r kind key a b; do
-    case "$kind" in
-        name) name[$key]="$a" ;;
-        window) title[$key]="$a"; place[$key]="$b" ;;
-        control) centre[$key]="$a $b" ;;
-    esac
-done < <(/usr/bin/python3 tests/support/descriptions.py)
-[ ${#name[@]} -gt 0 ] || { echo "tests/support/descriptions.py gave no windows" >&2; exit 1; }
+# Each window by its role in the code (tests/support/descriptions.sh).
+source "$(dirname "$0")/../support/descriptions.sh"
+load_descriptions || exit 1
 
 # The X window of a window (by its role) that is shown at its stored place
 # (the start prompt and the farewell share their caption).
