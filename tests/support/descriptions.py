@@ -11,6 +11,8 @@ As a module (sys.path holding tests/support):
     descriptions.title(name)            the window's title as it is shown
     descriptions.caption(name, control) a control's stored caption
     descriptions.spoken(name, control)  a control's accessible name
+    descriptions.described(name[, control])  the window's or the control's
+                                        accessible description ("" if none)
     descriptions.pixels(twips)          a length or place in pixels
     descriptions.boxes(name)            {control: (left, top, width, height)}
                                         in the client area's pixels
@@ -126,6 +128,13 @@ def spoken(name, control_name):
     name, else its caption with its runs of blanks made one."""
     c = control(name, control_name)
     return c.get("accessibleName") or " ".join(c["caption"].split())
+
+
+def described(name, control_name=None):
+    """The accessible description of the window, or of one of its controls;
+    empty where it has none."""
+    found = control(name, control_name) if control_name else description(name)
+    return found.get("accessibleDescription", "")
 
 
 def boxes(name, controls=None):

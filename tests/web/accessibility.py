@@ -30,7 +30,6 @@ to every screen reader), in headless Chromium through tests/web/chromium.py.
 
 import argparse
 import io
-import json
 import os
 import shutil
 import subprocess
@@ -40,7 +39,10 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import chromium  # noqa: E402
+import descriptions  # noqa: E402
+from descriptions import described, names, spoken, title  # noqa: E402
 from PIL import Image  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -190,17 +192,6 @@ def items(dialog):
     return found
 
 
-_stored = {}
-
-
-def stored(window):
-    """The window's stored description, which the desktop build reads too."""
-    if window not in _stored:
-        with open(os.path.join(SOURCE, 'resources', 'windows', window + '.json'), encoding='utf-8') as file:
-            _stored[window] = json.load(file)
-    return _stored[window]
-
-
 def desktop_items(window):
     """Each control of the window as the desktop's screen reader finds it
     (tests/tst_accessibility.cpp, tests/desktop/read_windows.py): a button
@@ -209,7 +200,7 @@ def desktop_items(window):
     (the clock's, whose caption changes: by the name alone); a picture only
     by its name. Described as stored."""
     expected = []
-    for control in stored(window)['controls']:
+    for control in descriptions.description(window)['controls']:
         kind = control['kind']
         name = control.get('accessibleName', '')
         description = control.get('accessibleDescription', '')
@@ -242,10 +233,11 @@ def differs_from_desktop(tree, page):
         return 'the page\'s dialogs %s are not the tree\'s %s' % ([n for _, n, _ in laid], [d.name for d in dialogs])
     for dialog, (window, _, places) in zip(dialogs, laid):
         found = items(dialog)
-        description = stored(window).get('accessibleDescription', '')
+        description = described(window)
         # (The help has no control to take the focus: the focus is on its
         # dialog, whose texts a reader reads as its content.)
-        if stored(window).get('accessibleRole') == 'dialog' and any(r in ('button', 'textbox') for r, _, _ in found):
+        if descriptions.description(window).get('accessibleRole') == 'dialog' \
+                and any(r in ('button', 'textbox') for r, _, _ in found):
             texts = ' '.join(words for role, words, _ in found if role == 'text')
             description = (texts + ' ' + description).strip()
         if dialog.description != description:
@@ -331,14 +323,26 @@ def wrong_in(tree, active, focus, value, description, windows, status, alert, no
     return differs_from_desktop(tree, page)
 
 
-MAIN = '(=Главная страничка =)'
-CLOCK = 'Часики'
+MAIN = title(names.mainPage)
+CLOCK = title(names.clock)
 
 
 def walk(page):
     """The pupil's walk; every step presses real keys, then reads the tree."""
     ALT, SHIFT = chromium.ALT, chromium.SHIFT
+    n = names
     steps = []
+
+    # What the tree holds of a control, and a result as its live region
+    # tells it: the names and texts as the descriptions hold them.
+    def box(window, control):
+        return ('textbox', spoken(window, control))
+
+    def button(window, control):
+        return ('button', spoken(window, control))
+
+    def told(window, control, value):
+        return '%s: %s' % (spoken(window, control), value)
 
     def step(title, keys=(), typed=None, **expected):
         for key in keys:
@@ -355,113 +359,121 @@ def walk(page):
         expect(page, title, **expected)
         steps.append(title)
 
-    step('the start prompt', active='Form5', focus=('button', 'Ok: продолжить работу'), windows=['Form5'],
-         text='Продолжить работу программы?', taskbar=[('Form5', True)])
+    prompt, pythagoras, quadratic = title(n.startPrompt), title(n.pythagoras), title(n.quadratic)
+    calculator, chooser, hub, help_ = title(n.calculator), title(n.figureChooser), title(n.helpHub), \
+        title(n.quadraticHelp)
+    step('the start prompt', active=prompt, focus=button(n.startPrompt, 'Command1'), windows=[prompt],
+         text=spoken(n.startPrompt, 'Label1'), taskbar=[(prompt, True)])
     step('Ok: the main page and the clock, the clock active', ['Enter'], active=CLOCK,
-         focus=('dialog', CLOCK), windows=[MAIN, CLOCK], text='Секунды: ')
-    step('Tab in the clock passes to the main page', ['Tab'], active=MAIN, focus=('button', 'Теорема Пифагора'))
+         focus=('dialog', CLOCK), windows=[MAIN, CLOCK], text=spoken(n.clock, 'Label1') + ': ')
+    step('Tab in the clock passes to the main page', ['Tab'], active=MAIN, focus=button(n.mainPage, 'Command1'))
 
     # Pythagoras: a result, then a letter's fault.
-    step('the Pythagorean window', ['Enter'], active='Теорема Пифагора', focus=('textbox', 'Катет A'),
-         windows=[CLOCK, 'Теорема Пифагора'])
-    step('leg A typed', typed='3', focus=('textbox', 'Катет A'), value='3')
-    step('to leg B', ['Tab'], typed='4', focus=('textbox', 'Катет B'), value='4')
-    step('to Считать.', ['Tab'], focus=('button', 'Считать. Квадрат гипотенузы'))
-    step('Считать.: the square of the hypotenuse', ['Enter'], status='Квадрат гипотенузы: 25')
-    step('a letter in leg A', ['Shift+Tab', 'Shift+Tab'], typed='ф', focus=('textbox', 'Катет A'), value='ф')
+    step('the Pythagorean window', ['Enter'], active=pythagoras, focus=box(n.pythagoras, 'A'),
+         windows=[CLOCK, pythagoras])
+    step('leg A typed', typed='3', focus=box(n.pythagoras, 'A'), value='3')
+    step('to leg B', ['Tab'], typed='4', focus=box(n.pythagoras, 'B'), value='4')
+    step('to Считать.', ['Tab'], focus=button(n.pythagoras, 'Go'))
+    step('Считать.: the square of the hypotenuse', ['Enter'], status=told(n.pythagoras, 'C', 25))
+    step('a letter in leg A', ['Shift+Tab', 'Shift+Tab'], typed='ф', focus=box(n.pythagoras, 'A'), value='ф')
     step('Считать.: the notice of the letter', ['Tab', 'Tab', 'Enter'],
-         focus=('button', 'Считать. Квадрат гипотенузы'), alert='Здесь нужно число, например 2,5')
-    step('a key takes the notice away', ['Tab'], focus=('textbox', 'Гипотенуза'), no_alert=True)
-    step('to На главную', ['Tab', 'Tab', 'Tab'], focus=('button', 'На главную'))
+         focus=button(n.pythagoras, 'Go'), alert='Здесь нужно число, например 2,5')
+    step('a key takes the notice away', ['Tab'], focus=box(n.pythagoras, 'C1'), no_alert=True)
+    step('to На главную', ['Tab', 'Tab', 'Tab'], focus=button(n.pythagoras, 'Command1'))
     step('back to the main page', ['Enter'], active=MAIN, windows=[MAIN, CLOCK], status='')
 
     # The quadratic equation: Enter in a box does what its click does.
-    step('to the quadratic equation', ['Tab'], focus=('button', 'Решение квадратных уравнений'))
-    step('the quadratic window', ['Enter'], active='Form2', focus=('textbox', 'Коэффициент A'))
+    step('to the quadratic equation', ['Tab'], focus=button(n.mainPage, 'Command2'))
+    step('the quadratic window', ['Enter'], active=quadratic, focus=box(n.quadratic, 'A'))
     step('A', typed='1', value='1')
-    step('B', ['Tab'], typed='-3', focus=('textbox', 'Коэффициент B'), value='-3')
-    step('C', ['Tab'], typed='2', focus=('textbox', 'Коэффициент C'), value='2')
-    step('to the discriminant, which says what Enter does', ['Tab'], focus=('textbox', 'Дискриминант'),
-         description='Enter: вычислить дискриминант')
-    step('Enter: the discriminant', ['Enter'], status='Дискриминант: 1', value='1')
-    step('Enter: the first root', ['Tab', 'Enter'], focus=('textbox', 'Первый корень'), status='Первый корень: 1')
-    step('Enter: the second root', ['Tab', 'Enter'], focus=('textbox', 'Второй корень'), status='Второй корень: 2')
-    step('A made 0', ['Shift+Tab'] * 5, typed='0', focus=('textbox', 'Коэффициент A'), value='0')
-    step('Enter: the second root divides by zero', ['Tab'] * 5 + ['Enter'], focus=('textbox', 'Второй корень'),
+    step('B', ['Tab'], typed='-3', focus=box(n.quadratic, 'B'), value='-3')
+    step('C', ['Tab'], typed='2', focus=box(n.quadratic, 'C'), value='2')
+    step('to the discriminant, which says what Enter does', ['Tab'], focus=box(n.quadratic, 'D'),
+         description=described(n.quadratic, 'D'))
+    step('Enter: the discriminant', ['Enter'], status=told(n.quadratic, 'D', 1), value='1')
+    step('Enter: the first root', ['Tab', 'Enter'], focus=box(n.quadratic, 'Resh'),
+         status=told(n.quadratic, 'Resh', 1))
+    step('Enter: the second root', ['Tab', 'Enter'], focus=box(n.quadratic, 'Reshh'),
+         status=told(n.quadratic, 'Reshh', 2))
+    step('A made 0', ['Shift+Tab'] * 5, typed='0', focus=box(n.quadratic, 'A'), value='0')
+    step('Enter: the second root divides by zero', ['Tab'] * 5 + ['Enter'], focus=box(n.quadratic, 'Reshh'),
          alert='Деление на ноль')
-    step('to На главную', ['Tab'], focus=('button', 'На главную'), no_alert=True)
+    step('to На главную', ['Tab'], focus=button(n.quadratic, 'Forrm2'), no_alert=True)
     step('back to the main page', ['Enter'], active=MAIN)
 
     # The calculator: a result, a division by zero, and На главную minimises it.
-    step('to the calculator', ['Tab'], focus=('button', 'Калькулятор'))
-    step('the calculator', ['Enter'], active='Form1', focus=('textbox', 'Первое число'))
+    step('to the calculator', ['Tab'], focus=button(n.mainPage, 'Command3'))
+    step('the calculator', ['Enter'], active=calculator, focus=box(n.calculator, 'A'))
     step('first number', typed='7', value='7')
-    step('second number', ['Tab'], typed='2', focus=('textbox', 'Второе число'), value='2')
-    step('+: the sum', ['Tab', 'Tab', 'Enter'], focus=('button', '+: сложить'), status='Результат: 9')
-    step('the second number made 0', ['Shift+Tab', 'Shift+Tab'], typed='0', focus=('textbox', 'Второе число'),
+    step('second number', ['Tab'], typed='2', focus=box(n.calculator, 'B'), value='2')
+    step('+: the sum', ['Tab', 'Tab', 'Enter'], focus=button(n.calculator, 'cmdP'), status=told(n.calculator, 'C', 9))
+    step('the second number made 0', ['Shift+Tab', 'Shift+Tab'], typed='0', focus=box(n.calculator, 'B'),
          value='0')
     step('\\: the notice of the division by zero', ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter'],
-         focus=('button', '\\: разделить'), alert='Деление на ноль')
-    step('to На главную', ['Tab'], focus=('button', 'На главную'))
+         focus=button(n.calculator, 'cmdD'), alert='Деление на ноль')
+    step('to На главную', ['Tab'], focus=button(n.calculator, 'Forrm2'))
     step('На главную minimises the calculator: out of the tree, in the task bar', ['Enter'], active=MAIN,
-         windows=[MAIN, CLOCK], taskbar=[(CLOCK, False), ('Form1', False), (MAIN, True)])
+         windows=[MAIN, CLOCK], taskbar=[(CLOCK, False), (calculator, False), (MAIN, True)])
 
     # The figures' areas, a letter's fault in the triangle.
-    step('to the figures', ['Tab'], focus=('button', 'Рассчёт площади фигур'))
-    step('the figure chooser', ['Enter'], active='Form2', focus=('button', 'Рассчёт площади треугольника'))
-    step('the triangle', ['Enter'], active='Площадь треугольника', focus=('textbox', 'Площадь'),
-         description='Enter: вычислить площадь')
-    step('height', ['Tab'], typed='4', focus=('textbox', 'Высота'), value='4')
-    step('base', ['Tab'], typed='6', focus=('textbox', 'Основание'), value='6')
-    step('Enter: the triangle\'s area', ['Shift+Tab', 'Shift+Tab', 'Enter'], focus=('textbox', 'Площадь'),
-         status='Площадь: 12')
-    step('a letter for the height', ['Tab'], typed='ф', focus=('textbox', 'Высота'), value='ф')
-    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=('textbox', 'Площадь'),
+    step('to the figures', ['Tab'], focus=button(n.mainPage, 'Command4'))
+    step('the figure chooser', ['Enter'], active=chooser, focus=button(n.figureChooser, 'Command1'))
+    step('the triangle', ['Enter'], active=title(n.triangle), focus=box(n.triangle, 'C'),
+         description=described(n.triangle, 'C'))
+    step('height', ['Tab'], typed='4', focus=box(n.triangle, 'B'), value='4')
+    step('base', ['Tab'], typed='6', focus=box(n.triangle, 'A'), value='6')
+    step('Enter: the triangle\'s area', ['Shift+Tab', 'Shift+Tab', 'Enter'], focus=box(n.triangle, 'C'),
+         status=told(n.triangle, 'C', 12))
+    step('a letter for the height', ['Tab'], typed='ф', focus=box(n.triangle, 'B'), value='ф')
+    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=box(n.triangle, 'C'),
          alert='Здесь нужно число')
-    step('to К выбору', ['Shift+Tab'], focus=('button', 'К выбору'))
-    step('back to the chooser', ['Enter'], active='Form2', focus=('button', 'Рассчёт площади треугольника'))
-    step('to the trapezoid', ['Tab', 'Tab'], focus=('button', 'Рассчёт площади трапеции'))
-    step('the trapezoid', ['Enter'], active='Form4', focus=('textbox', 'Площадь'))
-    step('height', ['Tab'], typed='4', focus=('textbox', 'Высота'))
-    step('second base', ['Tab'], typed='5', focus=('textbox', 'Второе основание'))
-    step('first base', ['Tab'], typed='3', focus=('textbox', 'Первое основание'))
-    step('round to the area', ['Tab', 'Tab', 'Tab'], focus=('textbox', 'Площадь'))
-    step('Enter: the trapezoid\'s area', ['Enter'], status='Площадь: 16')
-    step('a letter for the height', ['Tab'], typed='ф', focus=('textbox', 'Высота'), value='ф')
-    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=('textbox', 'Площадь'),
+    step('to К выбору', ['Shift+Tab'], focus=button(n.triangle, 'Command2'))
+    step('back to the chooser', ['Enter'], active=chooser, focus=button(n.figureChooser, 'Command1'))
+    step('to the trapezoid', ['Tab', 'Tab'], focus=button(n.figureChooser, 'Command3'))
+    step('the trapezoid', ['Enter'], active=title(n.trapezoid), focus=box(n.trapezoid, 'CC'))
+    step('height', ['Tab'], typed='4', focus=box(n.trapezoid, 'C'))
+    step('second base', ['Tab'], typed='5', focus=box(n.trapezoid, 'B'))
+    step('first base', ['Tab'], typed='3', focus=box(n.trapezoid, 'A'))
+    step('round to the area', ['Tab', 'Tab', 'Tab'], focus=box(n.trapezoid, 'CC'))
+    step('Enter: the trapezoid\'s area', ['Enter'], status=told(n.trapezoid, 'CC', 16))
+    step('a letter for the height', ['Tab'], typed='ф', focus=box(n.trapezoid, 'C'), value='ф')
+    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=box(n.trapezoid, 'CC'),
          alert='Здесь нужно число')
-    step('back to the chooser', ['Shift+Tab', 'Enter'], active='Form2', focus=('button', 'Рассчёт площади трапеции'),
+    step('back to the chooser', ['Shift+Tab', 'Enter'], active=chooser, focus=button(n.figureChooser, 'Command3'),
          no_alert=True)
-    step('the rectangle', ['Shift+Tab', 'Enter'], active='Площадь прямоугольника =)', focus=('textbox', 'Площадь'))
-    step('width', ['Tab'], typed='5', focus=('textbox', 'Ширина'))
-    step('length', ['Tab'], typed='3', focus=('textbox', 'Длина'))
-    step('typing in the area computes it', ['Shift+Tab', 'Shift+Tab'], typed='1', focus=('textbox', 'Площадь'),
-         status='Площадь: 15')
-    step('a letter for the width', ['Tab'], typed='ф', focus=('textbox', 'Ширина'), value='ф')
-    step('typing in the area: the notice of the letter', ['Shift+Tab'], typed='2', focus=('textbox', 'Площадь'),
+    step('the rectangle', ['Shift+Tab', 'Enter'], active=title(n.rectangle), focus=box(n.rectangle, 'C'))
+    step('width', ['Tab'], typed='5', focus=box(n.rectangle, 'B'))
+    step('length', ['Tab'], typed='3', focus=box(n.rectangle, 'A'))
+    step('typing in the area computes it', ['Shift+Tab', 'Shift+Tab'], typed='1', focus=box(n.rectangle, 'C'),
+         status=told(n.rectangle, 'C', 15))
+    step('a letter for the width', ['Tab'], typed='ф', focus=box(n.rectangle, 'B'), value='ф')
+    step('typing in the area: the notice of the letter', ['Shift+Tab'], typed='2', focus=box(n.rectangle, 'C'),
          alert='Здесь нужно число')
     step('back to the main page', ['Shift+Tab', 'Shift+Tab', 'Enter'], active=MAIN)
 
-    # Help: its text in the tree; the page's keys to the window before and
-    # the next, and for closing one.
-    step('to help', ['Tab'], focus=('button', 'Помощь по работе с программой'))
-    step('the help hub', ['Enter'], active='Help')
-    step('the quadratic equation\'s help reads its text', ['Enter'], active='...Квадратные уравнения...',
-         focus=('dialog', '...Квадратные уравнения...'), text='В разделах')
-    step('Alt+Shift+N: the window before, the hub', ['Alt+Shift+N'], active='Help')
-    step('Alt+N: the next, the help again', ['Alt+N'], active='...Квадратные уравнения...')
-    step('Alt+X closes the help: the hub active', ['Alt+X'], active='Help',
-         windows=[CLOCK, 'Help'])
-    step('to На главную', ['Shift+Tab', 'Shift+Tab'], focus=('button', 'На главную'))
+    # Help: its text in the tree (its first words, whatever the tree does
+    # with the rest); the page's keys to the window before and the next,
+    # and for closing one.
+    help_text = ' '.join(spoken(n.quadraticHelp, 'Label2').split()[:2])
+    step('to help', ['Tab'], focus=button(n.mainPage, 'Help'))
+    step('the help hub', ['Enter'], active=hub)
+    step('the quadratic equation\'s help reads its text', ['Enter'], active=help_,
+         focus=('dialog', help_), text=help_text)
+    step('Alt+Shift+N: the window before, the hub', ['Alt+Shift+N'], active=hub)
+    step('Alt+N: the next, the help again', ['Alt+N'], active=help_)
+    step('Alt+X closes the help: the hub active', ['Alt+X'], active=hub,
+         windows=[CLOCK, hub])
+    step('to На главную', ['Shift+Tab', 'Shift+Tab'], focus=button(n.helpHub, 'Command1'))
     step('back to the main page', ['Enter'], active=MAIN)
 
     # Exit: the farewell and its texts; Escape hides it; the minimised
     # calculator is left, brought back and closed by the page's keys.
-    step('to Exit', ['Tab', 'Tab'], focus=('button', 'Exit'))
-    step('Exit: the farewell', ['Enter'], active='Form5', windows=['Form5'],
-         text='И следите за обновлениями программы! :-)')
-    step('Escape hides the farewell window', ['Escape'], windows=[], taskbar=[('Form1', False)])
-    step('Alt+N: the minimised calculator', ['Alt+N'], active='Form1', windows=['Form1'])
+    farewell = title(n.farewell)
+    step('to Exit', ['Tab', 'Tab'], focus=button(n.mainPage, 'Command6'))
+    step('Exit: the farewell', ['Enter'], active=farewell, windows=[farewell],
+         text=spoken(n.farewell, 'Label1'))
+    step('Escape hides the farewell window', ['Escape'], windows=[], taskbar=[(calculator, False)])
+    step('Alt+N: the minimised calculator', ['Alt+N'], active=calculator, windows=[calculator])
     step('Alt+X: nothing is left, the end page', ['Alt+X'], ended=True)
     return steps
 
@@ -501,15 +513,15 @@ def places(page, ratio):
     """A click at an element's middle lands on its control."""
     page.key('Enter')          # Ok
     expect(page, 'the main page', windows=[MAIN, CLOCK])
-    x, y = element_middle(page, 'Ukfdyfz/Command2')
+    x, y = element_middle(page, names.mainPage + '/Command2')
     page.click(x, y)
-    expect(page, 'the quadratic window, by a click through the tree', active='Form2')
-    for box, name in (('C', 'Коэффициент C'), ('A', 'Коэффициент A'), ('D', 'Дискриминант'),
-                      ('B', 'Коэффициент B')):
-        x, y = element_middle(page, 'Ur/' + box)
+    expect(page, 'the quadratic window, by a click through the tree', active=title(names.quadratic))
+    for box in ('C', 'A', 'D', 'B'):
+        id = '%s/%s' % (names.quadratic, box)
+        x, y = element_middle(page, id)
         page.click(x, y)
-        expect(page, 'a click at the middle of %s' % box, focus=('textbox', name))
-        check(focused_id(page) == 'Ur/' + box, 'the page\'s focus is on %s, not on Ur/%s' % (focused_id(page), box))
+        expect(page, 'a click at the middle of %s' % box, focus=('textbox', spoken(names.quadratic, box)))
+        check(focused_id(page) == id, 'the page\'s focus is on %s, not on %s' % (focused_id(page), id))
     # The task bar's buttons stand over the buttons the bar draws: the
     # caption's ink lies within each element, none in as much room beside
     # the last button. (Clicking there tests the bar's own handling, which

@@ -25,8 +25,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'desktop'))
+sys.path.insert(0, os.path.join(HERE, '..', 'support'))
 import accessibility  # noqa: E402
 import chromium  # noqa: E402
+from descriptions import caption, described, names, spoken, title  # noqa: E402
 from orca_walk import Speech, Walk  # noqa: E402
 
 
@@ -163,11 +165,40 @@ def said_times(walk, since, words, times):
     return walk.listen
 
 
+# What Orca says of a window or a control: the program's texts as the
+# descriptions hold them, and the role Orca adds.
+def dialog(name):
+    return '%s dialog' % title(name)
+
+
+def button(name, control):
+    return '%s push button' % spoken(name, control)
+
+
+def entry(name, control):
+    return '%s entry' % spoken(name, control)
+
+
+def told(name, control, value):
+    """A result as the program announces it (Orca's echo of its first
+    character before it): the box's name and its text."""
+    return '=%s: %s' % (spoken(name, control), value)
+
+
+def opening(text, words):
+    """The text's first words: what Orca is sure to say of a description
+    whatever it does with the rest."""
+    return ' '.join(text.split()[:words])
+
+
 def steps(walk, page, since):
     step = walk.step
+    n = names
+    main_page = dialog(n.mainPage)
     # The page opens on the prompt, its Ok button in the focus.
-    ok = walk.wait_words(since, ['Form5 dialog Продолжить работу программы? Всем заранее огромное спасибо.',
-                                 'Ok: продолжить работу push button'], 30)
+    ok = walk.wait_words(since, ['%s %s %s' % (dialog(n.startPrompt), spoken(n.startPrompt, 'Label1'),
+                                               spoken(n.startPrompt, 'Label2')),
+                                 button(n.startPrompt, 'Command1')], 30)
     heard = walk.speech.poll()[since:]
     walk.say('-- the start prompt, as the page opens (the page\'s focus on %s)'
              % page.evaluate('document.activeElement.dataset.id || document.activeElement.id'))
@@ -179,44 +210,49 @@ def steps(walk, page, since):
         if not walk.listen:
             return walk.verdict()
 
-    step('Ok: the clock, shown last, is active', keys=['Return'], words=['Часики: текущее время'])
+    # A window that opens with a control in the focus: Orca reads the
+    # window's description (its first words) after the window's name.
+    step('Ok: the clock, shown last, is active', keys=['Return'], words=[described(n.clock).split('.')[0]])
     step('Tab in the clock passes to the main page', keys=['Tab'],
-         words=['(=Главная страничка =) dialog', 'Теорема Пифагора push button'])
-    step('the Pythagorean window', keys=['Return'], words=['dialog Теорема Пифагора: квадрат гипотенузы', 'Катет A entry'])
-    step('a number typed into leg A reaches its box', text='3', check=box_holds(page, 'Катет A', '3'))
-    step('to leg B', keys=['Tab'], words=['Катет B entry'])
-    step('a number typed into leg B', text='4', check=box_holds(page, 'Катет B', '4'))
-    step('to Считать.', keys=['Tab'], words=['Считать. Квадрат гипотенузы push button'])
-    step('Считать.: the square of the hypotenuse heard', keys=['Return'], words=['=Квадрат гипотенузы: 25'])
-    step('back to leg A', keys=['shift+Tab', 'shift+Tab'], words=['Катет A entry'])
-    step('a letter typed into leg A', text='x', check=box_holds(page, 'Катет A', 'x'))
-    step('to Считать. again', keys=['Tab', 'Tab'], words=['Считать. Квадрат гипотенузы'])
+         words=[main_page, button(n.mainPage, 'Command1')])
+    step('the Pythagorean window', keys=['Return'],
+         words=['dialog ' + opening(described(n.pythagoras), 4), entry(n.pythagoras, 'A')])
+    step('a number typed into leg A reaches its box', text='3',
+         check=box_holds(page, spoken(n.pythagoras, 'A'), '3'))
+    step('to leg B', keys=['Tab'], words=[entry(n.pythagoras, 'B')])
+    step('a number typed into leg B', text='4', check=box_holds(page, spoken(n.pythagoras, 'B'), '4'))
+    step('to Считать.', keys=['Tab'], words=[button(n.pythagoras, 'Go')])
+    step('Считать.: the square of the hypotenuse heard', keys=['Return'], words=[told(n.pythagoras, 'C', 25)])
+    step('back to leg A', keys=['shift+Tab', 'shift+Tab'], words=[entry(n.pythagoras, 'A')])
+    step('a letter typed into leg A', text='x', check=box_holds(page, spoken(n.pythagoras, 'A'), 'x'))
+    step('to Считать. again', keys=['Tab', 'Tab'], words=[spoken(n.pythagoras, 'Go')])
     step('Считать.: the fault notice heard', keys=['Return'], words=['=Здесь нужно число, например 2,5'])
 
     # The help reads its text as it opens, once; the farewell reads its texts.
-    step('to На главную', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=['На главную push button'])
-    step('back to the main page', keys=['Return'], words=['(=Главная страничка =) dialog', 'Теорема Пифагора push button'])
+    step('to На главную', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=[button(n.pythagoras, 'Command1')])
+    step('back to the main page', keys=['Return'], words=[main_page, button(n.mainPage, 'Command1')])
     # Tab at once after the window opened, the old one's elements still
     # going: the window is not named again.
     since = walk.mark()
-    step('to help', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=['Помощь по работе с программой push button'])
-    if not said_times(walk, since, '(=Главная страничка =) dialog', 0):
+    step('to help', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=[button(n.mainPage, 'Help')])
+    if not said_times(walk, since, main_page, 0):
         return walk.verdict()
-    step('the help hub', keys=['Return'], words=['Help dialog Справка по разделам программы',
-                                                 'Помощь по разделу "Решение квадратных уравнений" push button'])
+    step('the help hub', keys=['Return'], words=['%s %s' % (dialog(n.helpHub), described(n.helpHub)),
+                                                 button(n.helpHub, 'Help1')])
+    # Of the help's text its first sentence, and the window's description.
+    help_text = spoken(n.quadraticHelp, 'Label2').split('.')[0]
     since = walk.mark()
     step('the quadratic equation\'s help reads its text', keys=['Return'],
-         words=['В разделах "A" "B" "C" водятся коэффиценты уравнения',
-                'Справка по решению квадратных уравнений. Tab: в другое окно программы'])
-    if not said_times(walk, since, 'В разделах', 1):
+         words=[help_text, described(n.quadraticHelp)])
+    if not said_times(walk, since, opening(help_text, 2), 1):
         return walk.verdict()
-    step('Alt+X closes the help: the hub', keys=['alt+x'], words=['Help dialog'])
-    step('to На главную', keys=['shift+Tab', 'shift+Tab'], words=['На главную push button'])
-    step('back to the main page', keys=['Return'], words=['(=Главная страничка =) dialog'])
-    step('to Exit', keys=['Tab', 'Tab'], words=['Exit push button'])
+    step('Alt+X closes the help: the hub', keys=['alt+x'], words=[dialog(n.helpHub)])
+    step('to На главную', keys=['shift+Tab', 'shift+Tab'], words=[button(n.helpHub, 'Command1')])
+    step('back to the main page', keys=['Return'], words=[main_page])
+    step('to Exit', keys=['Tab', 'Tab'], words=[button(n.mainPage, 'Command6')])
     step('Exit: the farewell reads its texts', keys=['Return'],
-         words=['Form5 dialog Фон окна: щелчок или Escape закрывает его И следите за обновлениями программы! :-)',
-                'Пожелание entry Надеюсь что всем Вам понравилось =)'])
+         words=['%s %s %s' % (dialog(n.farewell), spoken(n.farewell, 'Label2'), spoken(n.farewell, 'Label1')),
+                '%s %s' % (entry(n.farewell, 'Text1'), caption(n.farewell, 'Text1'))])
     return walk.verdict()
 
 
