@@ -13,7 +13,11 @@ As a module (sys.path holding tests/support):
     descriptions.spoken(name, control)  a control's accessible name
     descriptions.described(name[, control])  the window's or the control's
                                         accessible description ("" if none)
-    descriptions.pixels(twips)          a length or place in pixels
+    descriptions.pixels(twips)          a length or place in whole pixels
+    descriptions.pixels(twips, exact=True)   the same, its fraction kept
+    descriptions.places(name[, control])     (left, top, width, height) in
+                                        exact pixels: the window's client area
+                                        on the desktop, or the control's in it
     descriptions.boxes(name)            {control: (left, top, width, height)}
                                         in the client area's pixels
 
@@ -78,8 +82,10 @@ def role_of(name):
     return next(role for role, n in ROLES.items() if n == name)
 
 
-def pixels(twips):
-    return twips // TWIPS_PER_PIXEL
+def pixels(twips, exact=False):
+    """Whole pixels, as the program lays a window out; exact, the fraction
+    too (a stored twip count need not make whole pixels)."""
+    return twips / TWIPS_PER_PIXEL if exact else twips // TWIPS_PER_PIXEL
 
 
 def description(name):
@@ -142,6 +148,18 @@ def boxes(name, controls=None):
     return {c["name"]: (pixels(c["left"]), pixels(c["top"]), pixels(c["width"]), pixels(c["height"]))
             for c in description(name)["controls"]
             if c["kind"] != "timer" and (controls is None or c["name"] in controls)}
+
+
+def places(name, control_name=None):
+    """(left, top, width, height) in exact pixels: the window's client area
+    on the desktop, or the control's rectangle in the window's client area
+    (a timer's, which has no size, is 0 wide and high)."""
+    keys = ("left", "top", "width", "height")
+    if control_name is None:
+        d = description(name)
+        return tuple(pixels(d[k], exact=True) for k in keys)
+    c = control(name, control_name)
+    return tuple(pixels(c.get(k, 0), exact=True) for k in keys)
 
 
 def lines():

@@ -38,11 +38,10 @@ import urllib.parse
 from PIL import Image, ImageChops, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import chromium  # noqa: E402
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-WINDOWS = os.path.join(HERE, '..', '..', 'resources', 'windows')
-TWIPS_PER_PIXEL = 15
+import descriptions  # noqa: E402
+from descriptions import names  # noqa: E402
 
 
 class WalkFailure(AssertionError):
@@ -54,34 +53,7 @@ def check(condition, message):
         raise WalkFailure(message)
 
 
-# ------------------------------------------------------------- the layouts
-
-class Layouts:
-    """The stored window descriptions, in pixels of a 96 dpi desktop."""
-
-    def __init__(self, folder=WINDOWS):
-        self.windows = {}
-        for name in os.listdir(folder):
-            if name.endswith('.json'):
-                with open(os.path.join(folder, name), encoding='utf-8') as f:
-                    description = json.load(f)
-                self.windows[description['name']] = description
-
-    def client(self, window):
-        """(left, top, width, height) of a window's client area on the desktop."""
-        d = self.windows[window]
-        return tuple(d[k] / TWIPS_PER_PIXEL for k in ('left', 'top', 'width', 'height'))
-
-    def control(self, window, control):
-        """(left, top, width, height) of a control in its window's client area."""
-        for c in self.windows[window]['controls']:
-            if c['name'] == control:
-                return tuple(c.get(k, 0) / TWIPS_PER_PIXEL for k in ('left', 'top', 'width', 'height'))
-        raise KeyError('%s has no control %s' % (window, control))
-
-    def caption(self, window):
-        return self.windows[window]['caption']
-
+# ---------------------------------------------------------- the bare spots
 
 # Points of each window's client area that no control covers and no text
 # reaches (client pixels of the stored layout), spread over the window: the
@@ -89,12 +61,12 @@ class Layouts:
 # colour around it, and the others must lie in that area, so that a window
 # partly covered by another is not taken for one shown whole.
 BARE_SPOTS = {
-    'yfxfkj': [(20, 64), (340, 64), (20, 150), (340, 150)],     # beside the buttons, below the thanks
-    'Ukfdyfz': [(8, 8), (180, 8), (8, 200), (180, 200), (8, 360), (180, 360)],  # either side of the column
-    'Ur': [(8, 100), (355, 100), (8, 225), (355, 5)],
-    'Calc': [(6, 64), (276, 64), (20, 195), (276, 195)],
-    'Xfcbrb': [(44, 29), (92, 29), (4, 29), (138, 29)],           # below the three labels
-    'Games': [(8, 100), (320, 100), (8, 5), (320, 5)],
+    names.startPrompt: [(20, 64), (340, 64), (20, 150), (340, 150)],     # beside the buttons, below the thanks
+    names.mainPage: [(8, 8), (180, 8), (8, 200), (180, 200), (8, 360), (180, 360)],  # either side of the column
+    names.quadratic: [(8, 100), (355, 100), (8, 225), (355, 5)],
+    names.calculator: [(6, 64), (276, 64), (20, 195), (276, 195)],
+    names.clock: [(44, 29), (92, 29), (4, 29), (138, 29)],           # below the three labels
+    names.farewell: [(8, 100), (320, 100), (8, 5), (320, 5)],
 }
 
 
@@ -116,11 +88,12 @@ class DesktopArea:
     # The task bar's buttons: margin around them, gap between two, widest.
     BAR_MARGIN, BAR_GAP, BAR_WIDEST = 2, 3, 160
 
-    def __init__(self, layouts, room):
+    def __init__(self, room):
         left, top, right, bottom = self.FRAME
         width = height = 0
-        for name, d in layouts.windows.items():
-            x, y, w, h = layouts.client(name)
+        for name in descriptions.ROLES.values():
+            d = descriptions.description(name)
+            x, y, w, h = descriptions.places(name)
             if d.get('startUpPosition', 'manual') != 'manual':
                 x, y = self.DEFAULT_FRAME_PLACE[0] + left, self.DEFAULT_FRAME_PLACE[1] + top
             width = max(width, int(x) + int(w) + right)
@@ -135,8 +108,8 @@ class DesktopArea:
     def to_page(self, x, y):
         return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
 
-    def client_rect(self, layouts, window):
-        left, top, width, height = layouts.client(window)
+    def client_rect(self, window):
+        left, top, width, height = descriptions.places(window)
         x, y = self.to_page(int(left), int(top))
         return (x, y, int(width) * self.scale, int(height) * self.scale)
 
@@ -238,9 +211,8 @@ class Walker:
 
     TIMEOUT = 10
 
-    def __init__(self, page, layouts, viewport, shots, case, origin=None):
+    def __init__(self, page, viewport, shots, case, origin=None):
         self.page = page
-        self.layouts = layouts
         self.width, self.height, self.ratio = viewport
         self.area = None     # once the page has its canvas
         self.bar = []        # the windows with a task-bar button, from the left
@@ -263,7 +235,7 @@ class Walker:
         return path
 
     def expected(self, window):
-        return self.area.client_rect(self.layouts, window)
+        return self.area.client_rect(window)
 
     def tolerance(self):
         # A place rounded to whole pixels at the area's scale, and the
@@ -292,7 +264,7 @@ class Walker:
             const r = Element.prototype.getBoundingClientRect.call(document.querySelector('#qtcanvas'));
             return [r.x, r.y, r.width, r.height];
         })()''')
-        self.area = DesktopArea(self.layouts, room)
+        self.area = DesktopArea(room)
 
     def wait_window(self, window, shown=True, timeout=TIMEOUT, what='', minimised=False):
         """Waits until the window stands at its place (or, shown=False, is gone
@@ -328,7 +300,7 @@ class Walker:
 
     def control_centre(self, window, control):
         cx, cy, cw, ch = self.found.get(window) or self.expected(window)
-        left, top, width, height = self.layouts.control(window, control)
+        left, top, width, height = descriptions.places(window, control)
         s = self.area.scale
         return (cx + (left + width / 2) * s, cy + (top + height / 2) * s)
 
@@ -446,18 +418,18 @@ def load(walker, url):
 
 
 def prompt_at_its_place(walker):
-    shot = walker.wait_window('yfxfkj')
+    shot = walker.wait_window(names.startPrompt)
     walker.save('prompt', shot)
-    for window in ('Ukfdyfz', 'Xfcbrb'):
+    for window in (names.mainPage, names.clock):
         check(walker.locate(window, shot) is None, '%s: %s shown before Ok' % (walker.case, window))
 
 
 def ok_gives_main_page_and_ticking_clock(walker):
-    walker.click('yfxfkj', 'Command1')
-    walker.wait_window('Ukfdyfz')
-    shot = walker.wait_window('Xfcbrb')
-    walker.wait_window('yfxfkj', shown=False)
-    clock = walker.found['Xfcbrb']
+    walker.click(names.startPrompt, 'Command1')
+    walker.wait_window(names.mainPage)
+    shot = walker.wait_window(names.clock)
+    walker.wait_window(names.startPrompt, shown=False)
+    clock = walker.found[names.clock]
     deadline = time.monotonic() + 2.0
     while True:
         later = walker.shot()
@@ -469,49 +441,49 @@ def ok_gives_main_page_and_ticking_clock(walker):
 
 
 def quadratic(walker):
-    walker.click('Ukfdyfz', 'Command2')
-    walker.wait_window('Ur')
-    walker.wait_window('Ukfdyfz', shown=False)
+    walker.click(names.mainPage, 'Command2')
+    walker.wait_window(names.quadratic)
+    walker.wait_window(names.mainPage, shown=False)
     for box, text in (('A', '1'), ('B', '-3'), ('C', '2')):
-        walker.type_into('Ur', box, text)
-    walker.click('Ur', 'D')
-    walker.expect_box('Ur', 'D', '1', click=False)
-    walker.click('Ur', 'Resh', count=2)
-    walker.expect_box('Ur', 'Resh', '1', click=False)
-    walker.click('Ur', 'Reshh', count=2)
-    walker.expect_box('Ur', 'Reshh', '2', click=False)
+        walker.type_into(names.quadratic, box, text)
+    walker.click(names.quadratic, 'D')
+    walker.expect_box(names.quadratic, 'D', '1', click=False)
+    walker.click(names.quadratic, 'Resh', count=2)
+    walker.expect_box(names.quadratic, 'Resh', '1', click=False)
+    walker.click(names.quadratic, 'Reshh', count=2)
+    walker.expect_box(names.quadratic, 'Reshh', '2', click=False)
     walker.save('quadratic')
-    walker.click('Ur', 'Forrm2')
-    walker.wait_window('Ukfdyfz')
-    walker.wait_window('Ur', shown=False)
+    walker.click(names.quadratic, 'Forrm2')
+    walker.wait_window(names.mainPage)
+    walker.wait_window(names.quadratic, shown=False)
 
 
 def calculator(walker, point):
-    walker.click('Ukfdyfz', 'Command3')
-    walker.wait_window('Calc')
-    walker.wait_window('Ukfdyfz', shown=False)
-    walker.type_into('Calc', 'A', '7')
-    walker.type_into('Calc', 'B', '2')
-    walker.click('Calc', 'cmdP')
-    walker.expect_box('Calc', 'C', '9')
-    walker.type_into('Calc', 'A', '5')
-    walker.click('Calc', 'cmdD')
-    walker.expect_box('Calc', 'C', '2%s5' % point)
+    walker.click(names.mainPage, 'Command3')
+    walker.wait_window(names.calculator)
+    walker.wait_window(names.mainPage, shown=False)
+    walker.type_into(names.calculator, 'A', '7')
+    walker.type_into(names.calculator, 'B', '2')
+    walker.click(names.calculator, 'cmdP')
+    walker.expect_box(names.calculator, 'C', '9')
+    walker.type_into(names.calculator, 'A', '5')
+    walker.click(names.calculator, 'cmdD')
+    walker.expect_box(names.calculator, 'C', '2%s5' % point)
     walker.save('calculator')
 
 
 def letter_gives_notice(walker, point):
-    walker.type_into('Calc', 'A', 'x')
-    plus = walker.control_centre('Calc', 'cmdP')
+    walker.type_into(names.calculator, 'A', 'x')
+    plus = walker.control_centre(names.calculator, 'cmdP')
     walker.page.move(*plus)
     time.sleep(0.3)
     before = walker.shot()
-    walker.click('Calc', 'cmdP')
+    walker.click(names.calculator, 'cmdP')
     # The notice stands beside A, the box the text came from: something new
     # there, apart from the button just pressed.
     s = walker.area.scale
-    a = walker.layouts.control('Calc', 'A')
-    ax, ay = walker.client_point('Calc', a[0], a[1])
+    a = descriptions.places(names.calculator, 'A')
+    ax, ay = walker.client_point(names.calculator, a[0], a[1])
     around = inflate((ax, ay, a[2] * s, a[3] * s), 120 * s)
     button = inflate((plus[0] - 13 * s, plus[1] - 13 * s, 26 * s, 26 * s), 2)
     deadline = time.monotonic() + 3
@@ -524,7 +496,7 @@ def letter_gives_notice(walker, point):
         time.sleep(0.1)
     walker.save('notice', after)
     # The result box keeps the quotient.
-    walker.expect_box('Calc', 'C', '2%s5' % point)
+    walker.expect_box(names.calculator, 'C', '2%s5' % point)
 
 
 def _inside(rect, outer):
@@ -534,18 +506,18 @@ def _inside(rect, outer):
 
 
 def home_minimises_calculator(walker, point):
-    walker.click('Calc', 'Forrm2')
-    walker.wait_window('Ukfdyfz')
-    minimised = walker.wait_window('Calc', shown=False, minimised=True)
+    walker.click(names.calculator, 'Forrm2')
+    walker.wait_window(names.mainPage)
+    minimised = walker.wait_window(names.calculator, shown=False, minimised=True)
     walker.save('calculator-minimised', minimised)
-    walker.page.click(*taskbar_button(walker, 'Calc'))
-    walker.wait_window('Calc')
-    walker.expect_box('Calc', 'C', '2%s5' % point)
+    walker.page.click(*taskbar_button(walker, names.calculator))
+    walker.wait_window(names.calculator)
+    walker.expect_box(names.calculator, 'C', '2%s5' % point)
     restored = walker.shot()
     walker.save('calculator-restored', restored)
     # The active window's button has its caption in bold: at every scale and
     # device pixel ratio clearly heavier than the same caption in regular.
-    regular, bold = caption_ink(walker, minimised, 'Calc'), caption_ink(walker, restored, 'Calc')
+    regular, bold = caption_ink(walker, minimised, names.calculator), caption_ink(walker, restored, names.calculator)
     check(regular and bold >= 1.4 * regular,
           '%s: the active calculator\'s task-bar caption is not in bold: %d dark pixels against %d' % (
               walker.case, bold, regular))
@@ -554,17 +526,17 @@ def home_minimises_calculator(walker, point):
 def exit_farewell_close_and_end(walker):
     # The calculator restored stands over the main page's "Exit": the main
     # page's task-bar button brings it to the front.
-    walker.page.click(*taskbar_button(walker, 'Ukfdyfz'))
-    walker.wait_window('Ukfdyfz')
-    walker.click('Ukfdyfz', 'Command6')
-    walker.wait_window('Games')
-    walker.wait_window('Ukfdyfz', shown=False)
-    walker.wait_window('Xfcbrb', shown=False)
+    walker.page.click(*taskbar_button(walker, names.mainPage))
+    walker.wait_window(names.mainPage)
+    walker.click(names.mainPage, 'Command6')
+    walker.wait_window(names.farewell)
+    walker.wait_window(names.mainPage, shown=False)
+    walker.wait_window(names.clock, shown=False)
     walker.save('farewell')
-    walker.page.click(*walker.client_point('Games', *BARE_SPOTS['Games'][0]))
-    walker.wait_window('Games', shown=False)
-    walker.wait_window('Calc')
-    walker.page.click(*close_box(walker, 'Calc'))
+    walker.page.click(*walker.client_point(names.farewell, *BARE_SPOTS[names.farewell][0]))
+    walker.wait_window(names.farewell, shown=False)
+    walker.wait_window(names.calculator)
+    walker.page.click(*close_box(walker, names.calculator))
     walker.wait_element('#ended')
     check(not walker.element_shown('#qtcanvas'), '%s: the canvas is still shown after the end' % walker.case)
     check(not walker.page.exceptions, '%s: the page threw: %s' % (walker.case, walker.page.exceptions))
@@ -575,7 +547,7 @@ def restart(walker):
     walker.page.click(*walker.element_centre('#restart'))
     walker.wait_first_frame()
     walker.wait_element('#ended', shown=False)
-    walker.save('restarted', walker.wait_window('yfxfkj'))
+    walker.save('restarted', walker.wait_window(names.startPrompt))
 
 
 def requests_and_storage(walker, own, server=None):
@@ -612,7 +584,6 @@ def open_page(browser, width, height, ratio, lang, origin):
 
 
 def whole_walk(args, case, width, height, ratio, lang, single_file=False):
-    layouts = Layouts()
     point = ',' if lang.startswith('ru') else '.'
     server = None
     try:
@@ -628,7 +599,7 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
             own = same_origin(origin)
         with chromium.Chromium(lang=lang) as browser:
             page = open_page(browser, width, height, ratio, lang, origin)
-            walker = Walker(page, layouts, (width, height, ratio), args.shots, case)
+            walker = Walker(page, (width, height, ratio), args.shots, case)
             load(walker, url)
             prompt_at_its_place(walker)
             ok_gives_main_page_and_ticking_clock(walker)
@@ -645,13 +616,12 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
 
 
 def cancel_ends(args, case):
-    layouts = Layouts()
     with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
-        walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
         load(walker, server.url('/index.html'))
         prompt_at_its_place(walker)
-        walker.click('yfxfkj', 'Command2')
+        walker.click(names.startPrompt, 'Command2')
         walker.wait_element('#ended')
         check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
         walker.save('ended')
@@ -661,19 +631,18 @@ def cancel_ends(args, case):
 def offline_from_cache(args, case):
     """Served once from localhost; the service worker keeps the page; with the
     server stopped, the page opens again from the worker's cache."""
-    layouts = Layouts()
     server = served(args.page).start()
     try:
         with chromium.Chromium(lang='ru') as browser:
             page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
-            walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
+            walker = Walker(page, (1280, 1024, 1), args.shots, case)
             load(walker, server.url('/index.html'))
             page.wait_for('navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))', timeout=60)
-            walker.wait_window('yfxfkj')
+            walker.wait_window(names.startPrompt)
             server.stop()
             page.reload()
             walker.wait_first_frame()
-            walker.save('offline-prompt', walker.wait_window('yfxfkj'))
+            walker.save('offline-prompt', walker.wait_window(names.startPrompt))
             check(page.evaluate('!!navigator.serviceWorker.controller'),
                   '%s: the page was not opened by its service worker' % case)
     finally:
@@ -688,13 +657,12 @@ UNSUPPORTED = {
 
 
 def cannot_run(args, case, kind):
-    layouts = Layouts()
     how = UNSUPPORTED[kind]
     with served(args.page) as server, chromium.Chromium(lang='ru', args=how['args']) as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         if how['script']:
             page.add_script_on_load(how['script'])
-        walker = Walker(page, layouts, (1280, 1024, 1), args.shots, case)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
         page.navigate(server.url('/index.html'))
         walker.wait_element('#unsupported')
         text = page.evaluate("document.querySelector('#unsupported').innerText")
