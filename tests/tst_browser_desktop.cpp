@@ -21,7 +21,44 @@ using namespace testing;
 
 namespace {
 
-const QString ok = QStringLiteral("yfxfkj/Command1");
+// The windows the steps below go through, by their registry names.
+const struct {
+    QString prompt = names::startPrompt;
+    QString main = names::mainPage;
+    QString calc = names::calculator;
+    QString clock = names::clock;
+    QString farewell = names::farewell;
+} win;
+
+// The steps act() takes and the buttons buttons() lists, for a window of
+// the program: a click on one of its controls, on its button in the bar,
+// the close of its frame; its button pressed in, or minimised.
+QString click(const QString& window, const char* control)
+{
+    return window + QLatin1Char('/') + QLatin1String(control);
+}
+
+QString barClick(const QString& window)
+{
+    return QStringLiteral("bar:") + window;
+}
+
+QString closeStep(const QString& window)
+{
+    return QStringLiteral("close:") + window;
+}
+
+QString activeButton(const QString& window)
+{
+    return window + QLatin1Char('*');
+}
+
+QString minimisedButton(const QString& window)
+{
+    return window + QLatin1Char('_');
+}
+
+const QString ok = click(win.prompt, "Command1");
 
 shell::TaskBar* taskBar()
 {
@@ -165,7 +202,7 @@ void BrowserDesktopTest::smallerPageScalesTheDesktop()
     System system;
     system.start();
     act(ok);
-    const QStringList shown{QStringLiteral("Ukfdyfz"), QStringLiteral("Xfcbrb")};
+    const QStringList shown{win.main, win.clock};
     const QRect before = system.registry().findChild<shell::BrowserDesktop*>()->area();
     const auto resizePage = [](const QString& width, const QString& height) {
         emscripten_run_script(qPrintable(
@@ -192,7 +229,7 @@ void BrowserDesktopTest::smallerPageScalesTheDesktop()
 void BrowserDesktopTest::defaultPlaceKeepsTheFrameWhole()
 {
     System system;
-    const QString help = QStringLiteral("Help11");
+    const QString help = names::quadraticHelp;
     for (int round = 0; round < 2; ++round) {  // and again once reloaded
         system.registry().show(help);
         settle();
@@ -222,7 +259,7 @@ void BrowserDesktopTest::unreachableWindowMovesIn()
     QFETCH(bool, moved);
     System system;
     const QRect area = system.registry().findChild<shell::BrowserDesktop*>()->area();
-    const QString clock = QStringLiteral("Xfcbrb");
+    const QString clock = win.clock;
     if (storedAt.x() == -1)
         storedAt.setX(area.right() - 60);
     const auto read = [&](const QString& name) {
@@ -252,16 +289,20 @@ void BrowserDesktopTest::taskBarButtons_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("the start prompt") << QStringList{} << QStringList{"yfxfkj*"};
-    QTest::newRow("after Ok, the clock active last") << QStringList{ok} << QStringList{"Ukfdyfz", "Xfcbrb*"};
+    QTest::newRow("the start prompt") << QStringList{} << QStringList{activeButton(win.prompt)};
+    QTest::newRow("after Ok, the clock active last") << QStringList{ok}
+        << QStringList{win.main, activeButton(win.clock)};
     QTest::newRow("the calculator minimised by На главную")
-        << QStringList{ok, "Ukfdyfz/Command3", "Calc/Forrm2"} << QStringList{"Xfcbrb", "Calc_", "Ukfdyfz*"};
+        << QStringList{ok, click(win.main, "Command3"), click(win.calc, "Forrm2")}
+        << QStringList{win.clock, minimisedButton(win.calc), activeButton(win.main)};
     QTest::newRow("minimised and hidden: Калькулятор leaves it minimised")
-        << QStringList{ok, "Ukfdyfz/Command3", "Calc/Forrm2", "Ukfdyfz/Command3"} << QStringList{"Xfcbrb*", "Calc_"};
+        << QStringList{ok, click(win.main, "Command3"), click(win.calc, "Forrm2"), click(win.main, "Command3")}
+        << QStringList{activeButton(win.clock), minimisedButton(win.calc)};
     QTest::newRow("a hidden window has none")
-        << QStringList{ok, "Ukfdyfz/Command5"} << QStringList{"Xfcbrb", "Games*"};
-    QTest::newRow("a closed window has none") << QStringList{ok, "close:Xfcbrb"} << QStringList{"Ukfdyfz*"};
-    QTest::newRow("Cancel: none at all") << QStringList{"yfxfkj/Command2"} << QStringList{};
+        << QStringList{ok, click(win.main, "Command5")} << QStringList{win.clock, activeButton(win.farewell)};
+    QTest::newRow("a closed window has none") << QStringList{ok, closeStep(win.clock)}
+        << QStringList{activeButton(win.main)};
+    QTest::newRow("Cancel: none at all") << QStringList{click(win.prompt, "Command2")} << QStringList{};
 }
 
 void BrowserDesktopTest::taskBarButtons()
@@ -283,19 +324,21 @@ void BrowserDesktopTest::taskBarClick_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("active");
     QTest::addColumn<QStringList>("expected");
-    const QStringList minimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2"};
+    const QStringList minimised{ok, click(win.main, "Command3"), click(win.calc, "Forrm2")};
     QTest::newRow("a minimised window restored")
-        << (minimised + QStringList{"bar:Calc"}) << "Calc" << QStringList{"Xfcbrb", "Calc*", "Ukfdyfz"};
+        << (minimised + QStringList{barClick(win.calc)}) << win.calc
+        << QStringList{win.clock, activeButton(win.calc), win.main};
     QTest::newRow("restored after Калькулятор hid the main page")
-        << (minimised + QStringList{"Ukfdyfz/Command3", "bar:Calc"}) << "Calc" << QStringList{"Xfcbrb", "Calc*"};
-    QTest::newRow("another window activated") << QStringList{ok, "bar:Ukfdyfz"} << "Ukfdyfz"
-                                              << QStringList{"Ukfdyfz*", "Xfcbrb"};
+        << (minimised + QStringList{click(win.main, "Command3"), barClick(win.calc)}) << win.calc
+        << QStringList{win.clock, activeButton(win.calc)};
+    QTest::newRow("another window activated") << QStringList{ok, barClick(win.main)} << win.main
+                                              << QStringList{activeButton(win.main), win.clock};
     QTest::newRow("the active one without a minimise button stays")
-        << QStringList{ok, "bar:Xfcbrb"} << "Xfcbrb" << QStringList{"Ukfdyfz", "Xfcbrb*"};
+        << QStringList{ok, barClick(win.clock)} << win.clock << QStringList{win.main, activeButton(win.clock)};
     QTest::newRow("the active one with a minimise button minimised")
-        << QStringList{"bar:yfxfkj"} << "" << QStringList{"yfxfkj_"};
-    QTest::newRow("that one restored again") << QStringList{"bar:yfxfkj", "bar:yfxfkj"} << "yfxfkj"
-                                             << QStringList{"yfxfkj*"};
+        << QStringList{barClick(win.prompt)} << "" << QStringList{minimisedButton(win.prompt)};
+    QTest::newRow("that one restored again") << QStringList{barClick(win.prompt), barClick(win.prompt)} << win.prompt
+                                             << QStringList{activeButton(win.prompt)};
 }
 
 void BrowserDesktopTest::taskBarClick()
@@ -324,13 +367,13 @@ void BrowserDesktopTest::taskBarClickWhileBusy_data()
     QTest::addColumn<QString>("released");  // the button it comes up on, empty: beside the buttons
     QTest::addColumn<QString>("top");       // on top of the two and active after it
     QTest::addColumn<QString>("under");
-    const QStringList minimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2"};
+    const QStringList minimised{ok, click(win.main, "Command3"), click(win.calc, "Forrm2")};
     QTest::newRow("a minimised window restored over the active one")
-        << minimised << "Calc" << "Calc" << "Calc" << "Ukfdyfz";
+        << minimised << win.calc << win.calc << win.calc << win.main;
     QTest::newRow("a covered window brought over the active one")
-        << (minimised + QStringList{"bar:Calc"}) << "Ukfdyfz" << "Ukfdyfz" << "Ukfdyfz" << "Calc";
+        << (minimised + QStringList{barClick(win.calc)}) << win.main << win.main << win.main << win.calc;
     QTest::newRow("released beside the buttons: the active one stays on top")
-        << (minimised + QStringList{"bar:Calc"}) << "Ukfdyfz" << "" << "Calc" << "Ukfdyfz";
+        << (minimised + QStringList{barClick(win.calc)}) << win.main << "" << win.calc << win.main;
 }
 
 // A click on the bar as the page hands it over when the browser's thread is
@@ -382,16 +425,17 @@ void BrowserDesktopTest::pageKeys_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("active");
     QTest::addColumn<QStringList>("visible");
-    const QStringList minimised{ok, "Ukfdyfz/Command3", "Calc/Forrm2"};  // the bar: clock, Calc, main page
-    QTest::newRow("next: wraps to the first") << (minimised + QStringList{"key:N"}) << "Xfcbrb"
-                                             << QStringList{"Ukfdyfz", "Calc", "Xfcbrb"};
-    QTest::newRow("next twice: the minimised one restored") << (minimised + QStringList{"key:N", "key:N"}) << "Calc"
-                                                            << QStringList{"Ukfdyfz", "Calc", "Xfcbrb"};
-    QTest::newRow("previous: the minimised one restored") << (minimised + QStringList{"key:shift+N"}) << "Calc"
-                                                          << QStringList{"Ukfdyfz", "Calc", "Xfcbrb"};
-    QTest::newRow("close the active one") << QStringList{ok, "key:X"} << "Ukfdyfz" << QStringList{"Ukfdyfz"};
+    // The bar after these: the clock, the calculator, the main page.
+    const QStringList minimised{ok, click(win.main, "Command3"), click(win.calc, "Forrm2")};
+    QTest::newRow("next: wraps to the first") << (minimised + QStringList{"key:N"}) << win.clock
+                                             << QStringList{win.main, win.calc, win.clock};
+    QTest::newRow("next twice: the minimised one restored") << (minimised + QStringList{"key:N", "key:N"}) << win.calc
+                                                            << QStringList{win.main, win.calc, win.clock};
+    QTest::newRow("previous: the minimised one restored") << (minimised + QStringList{"key:shift+N"}) << win.calc
+                                                          << QStringList{win.main, win.calc, win.clock};
+    QTest::newRow("close the active one") << QStringList{ok, "key:X"} << win.main << QStringList{win.main};
     QTest::newRow("close, then the next: the only one left")
-        << QStringList{ok, "key:X", "key:N"} << "Ukfdyfz" << QStringList{"Ukfdyfz"};
+        << QStringList{ok, "key:X", "key:N"} << win.main << QStringList{win.main};
 }
 
 void BrowserDesktopTest::pageKeys()
@@ -416,7 +460,7 @@ void BrowserDesktopTest::taskBarIsNoWindowOfTheProgram()
     System system;
     system.start();
     QVERIFY(taskBar() && taskBar()->isVisible());
-    act(QStringLiteral("yfxfkj/Command2"));
+    act(click(win.prompt, "Command2"));
     QTRY_COMPARE(system.endCount(), 1);
     for (QWidget* top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible() || !qobject_cast<shell::Form*>(top), qPrintable(top->objectName()));
@@ -429,11 +473,11 @@ void BrowserDesktopTest::noticeShowsItsShape()
     System system;
     system.start();
     act(ok);
-    act(QStringLiteral("Ukfdyfz/Command3"));
-    QWidget* a = control(QStringLiteral("Calc"), QStringLiteral("A"));
+    act(click(win.main, "Command3"));
+    QWidget* a = control(win.calc, QStringLiteral("A"));
     typeInto(a, QStringLiteral("x"));
-    act(QStringLiteral("Calc/cmdP"));
-    QLabel* notice = shownNotice(QStringLiteral("Calc"));
+    act(click(win.calc, "cmdP"));
+    QLabel* notice = shownNotice(win.calc);
     QVERIFY(notice);
     QVERIFY(notice->testAttribute(Qt::WA_TranslucentBackground));
     const QImage drawn = notice->grab().toImage();
@@ -455,7 +499,7 @@ void BrowserDesktopTest::endTellsThePage()
     System system;
     system.start();
     system.registry().setEndOfSystem(nullptr);
-    act(QStringLiteral("yfxfkj/Command2"));
+    act(click(win.prompt, "Command2"));
     QTRY_COMPARE(emscripten_run_script_int("window.schoolmathEndedCalls"), 1);
     QTest::qWait(100);
     QCOMPARE(emscripten_run_script_int("window.schoolmathEndedCalls"), 1);
