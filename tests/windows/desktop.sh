@@ -104,7 +104,9 @@ type_into() {
 # copied ROLE BOX EXPECTED: the box's text, copied as a user does, is EXPECTED.
 # As Unicode text (Wine offers it as UTF8_STRING; its plain STRING was seen
 # missing from the first copy of a program).
-copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+# Bounded: xclip waits for ever on an owner that never answers (seen once
+# Wine had just shown the fault notice), and the next try must come.
+copied() { timeout 3 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
 copied_is() { [ "$(copied)" = "$1" ]; }
 # The box is copied again while the clipboard does not show it yet: Wine
 # hands its clipboard to X a moment after the keys. Nothing else writes the
