@@ -83,6 +83,21 @@ $leak|1|$passed|0|1|1"
     "a pass: no second run|$passed|0|$passed|0|0|1"
 )
 
+# judge CASE SAID: the launcher's status, its runs and whether its output
+# holds the line SAID (that it runs again), against want_status and want_runs.
+judge() {
+    local said=no want_said=no
+    grep -qx "$2" <<<"$output" && said=yes
+    [ "$want_runs" = 2 ] && want_said=yes
+    if [ "$status" = "$want_status" ] && [ "$runs" = "$want_runs" ] && [ "$said" = "$want_said" ]; then
+        echo "PASS   : $1"
+    else
+        echo "FAIL!  : $1: status $status (expected $want_status), runs $runs (expected $want_runs)," \
+             "said it runs again: $said (expected $want_said)"
+        failures=$((failures + 1))
+    fi
+}
+
 failures=0
 n=0
 for entry in "${cases[@]}"; do
@@ -95,17 +110,7 @@ for entry in "${cases[@]}"; do
     output="$("$launcher" "$self" --stand-in "$folder" 2>&1)"
     status=$?
     runs="$(cat "$folder/runs")"
-    said=no
-    grep -qx "LeakSanitizer's tracer crashed at exit; running the test once more" <<<"$output" && said=yes
-    want_said=no
-    [ "$want_runs" = 2 ] && want_said=yes
-    if [ "$status" = "$want_status" ] && [ "$runs" = "$want_runs" ] && [ "$said" = "$want_said" ]; then
-        echo "PASS   : $name"
-    else
-        echo "FAIL!  : $name: status $status (expected $want_status), runs $runs (expected $want_runs)," \
-             "said it runs again: $said (expected $want_said)"
-        failures=$((failures + 1))
-    fi
+    judge "$name" "LeakSanitizer's tracer crashed at exit; running the test once more"
 done
 
 # The check the desktop scripts make on the program's own output.
@@ -137,17 +142,8 @@ for entry in "75 0|0 2" "75 75|75 2" "75 1|1 2" "1 0|1 1" "0 75|0 1"; do
     output="$("$launcher" --again-on-75 "$self" --stand-in "$folder" 2>&1)"
     status=$?
     runs="$(cat "$folder/runs")"
-    said=no
-    grep -qx "LeakSanitizer's tracer crashed at the program's exit; running the check once more" <<<"$output" && said=yes
-    want_said=no
-    [ "$want_runs" = 2 ] && want_said=yes
-    if [ "$status" = "$want_status" ] && [ "$runs" = "$want_runs" ] && [ "$said" = "$want_said" ]; then
-        echo "PASS   : --again-on-75, statuses $status1 then $status2"
-    else
-        echo "FAIL!  : --again-on-75, statuses $status1 then $status2: status $status (expected $want_status)," \
-             "runs $runs (expected $want_runs), said it runs again: $said (expected $want_said)"
-        failures=$((failures + 1))
-    fi
+    judge "--again-on-75, statuses $status1 then $status2" \
+        "LeakSanitizer's tracer crashed at the program's exit; running the check once more"
 done
 echo "Totals: $failures failed"
 [ "$failures" = 0 ]
