@@ -5,8 +5,8 @@
 #include "system_fixture.h"
 
 #include "app/startup.h"
-#include "shell/browser_desktop.h"
-#include "shell/browser_taskbar.h"
+#include "browser/desktop.h"
+#include "browser/taskbar.h"
 #include "shell/form.h"
 
 #include <QGuiApplication>
@@ -60,11 +60,11 @@ QString minimisedButton(const QString& window)
 
 const QString ok = click(win.prompt, "Command1");
 
-shell::TaskBar* taskBar()
+browser::TaskBar* taskBar()
 {
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->objectName() == QLatin1String("taskBar"))
-            return qobject_cast<shell::TaskBar*>(window);
+            return qobject_cast<browser::TaskBar*>(window);
     return nullptr;
 }
 
@@ -73,7 +73,7 @@ shell::TaskBar* taskBar()
 QStringList buttons()
 {
     QStringList shown;
-    if (shell::TaskBar* bar = taskBar())
+    if (browser::TaskBar* bar = taskBar())
         for (const auto& button : bar->buttons())
             shown << button.window + (button.active ? QStringLiteral("*") : QString())
                          + (button.minimised ? QStringLiteral("_") : QString());
@@ -82,7 +82,7 @@ QStringList buttons()
 
 QRect buttonRect(const QString& name)
 {
-    if (shell::TaskBar* bar = taskBar())
+    if (browser::TaskBar* bar = taskBar())
         for (const auto& button : bar->buttons())
             if (button.window == name)
                 return button.rect;
@@ -161,11 +161,11 @@ private slots:
 void BrowserDesktopTest::windowsStandAtTheirPlaces()
 {
     System system;
-    shell::BrowserDesktop* desktop = system.registry().findChild<shell::BrowserDesktop*>();
+    browser::BrowserDesktop* desktop = system.registry().findChild<browser::BrowserDesktop*>();
     QVERIFY(desktop);
     const QRect area = desktop->area();
     QVERIFY(taskBar());
-    QCOMPARE(taskBar()->geometry(), QRect(area.left(), area.bottom() + 1, area.width(), shell::TaskBar::barHeight));
+    QCOMPARE(taskBar()->geometry(), QRect(area.left(), area.bottom() + 1, area.width(), browser::TaskBar::barHeight));
     for (const QString& name : system.registry().names()) {
         const QJsonObject stored = storedDescription(name);
         if (stored.value(QLatin1String("startUpPosition")).toString() != QLatin1String("manual"))
@@ -203,7 +203,7 @@ void BrowserDesktopTest::smallerPageScalesTheDesktop()
     system.start();
     act(ok);
     const QStringList shown{win.main, win.clock};
-    const QRect before = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    const QRect before = system.registry().findChild<browser::BrowserDesktop*>()->area();
     const auto resizePage = [](const QString& width, const QString& height) {
         emscripten_run_script(qPrintable(
             QStringLiteral("(function() { var screen = Module.qtContainerElements[0]; screen.style.width = '%1'; "
@@ -212,7 +212,7 @@ void BrowserDesktopTest::smallerPageScalesTheDesktop()
     };
     resizePage(QStringLiteral("%1px").arg(page.width()), QStringLiteral("%1px").arg(page.height()));
     QTest::qWait(200);
-    const QRect area = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    const QRect area = system.registry().findChild<browser::BrowserDesktop*>()->area();
     resizePage(QString(), QString());
     QTest::qWait(200);
 
@@ -220,10 +220,10 @@ void BrowserDesktopTest::smallerPageScalesTheDesktop()
     QVERIFY2(area.width() >= 1259 && area.height() >= 616,
              qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
     // Scaled as a whole: the desktop has the page's proportions.
-    QVERIFY(qAbs(area.width() * double(page.height()) / page.width() - (area.height() + shell::TaskBar::barHeight)) < 2);
+    QVERIFY(qAbs(area.width() * double(page.height()) / page.width() - (area.height() + browser::TaskBar::barHeight)) < 2);
     for (const QString& name : shown)
         QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
-    QCOMPARE(system.registry().findChild<shell::BrowserDesktop*>()->area(), before);
+    QCOMPARE(system.registry().findChild<browser::BrowserDesktop*>()->area(), before);
 }
 
 void BrowserDesktopTest::defaultPlaceKeepsTheFrameWhole()
@@ -234,7 +234,7 @@ void BrowserDesktopTest::defaultPlaceKeepsTheFrameWhole()
         system.registry().show(help);
         settle();
         QWidget* form = window(help);
-        QCOMPARE(form->frameGeometry().topLeft(), shell::BrowserDesktop::defaultFramePlace);
+        QCOMPARE(form->frameGeometry().topLeft(), browser::BrowserDesktop::defaultFramePlace);
         QCOMPARE(form->size(), pixels(storedDescription(help)).size());
         closeByCloseBox(help);
     }
@@ -258,7 +258,7 @@ void BrowserDesktopTest::unreachableWindowMovesIn()
     QFETCH(QPoint, storedAt);
     QFETCH(bool, moved);
     System system;
-    const QRect area = system.registry().findChild<shell::BrowserDesktop*>()->area();
+    const QRect area = system.registry().findChild<browser::BrowserDesktop*>()->area();
     const QString clock = win.clock;
     if (storedAt.x() == -1)
         storedAt.setX(area.right() - 60);
@@ -393,7 +393,7 @@ void BrowserDesktopTest::taskBarClickWhileBusy()
     QTRY_VERIFY(!activeWindow().isEmpty());
     for (const QString& step : steps)
         act(step);
-    shell::TaskBar* bar = taskBar();
+    browser::TaskBar* bar = taskBar();
     const QRect from = buttonRect(pressed);
     QVERIFY(from.isValid());
     const QPoint to = released.isEmpty() ? QPoint(bar->width() - 4, bar->height() / 2) : buttonRect(released).center();

@@ -5,13 +5,13 @@
 #include "app/warm_ups.h"
 #include "app/window_names.h"
 
+#ifdef Q_OS_WASM
+#include "browser/desktop.h"
+#include "browser/page.h"
+#include "browser/screen_reader_mirror.h"
+#endif
 #include "clock/clock_window.h"
 #include "shell/accessibility.h"
-#ifdef Q_OS_WASM
-#include "shell/browser_accessibility.h"
-#include "shell/browser_desktop.h"
-#include "shell/browser_page.h"
-#endif
 #include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/number_locale.h"
@@ -174,8 +174,12 @@ bool prepare(std::function<QTime()> timeOfDay)
         return false;
     }
 #ifdef Q_OS_WASM
-    startBrowserDesktop(registry);  // the page's desktop, for the windows just defined
-    mirrorForScreenReaders(registry);  // what a screen reader finds in the page
+    // The page's desktop, for the windows just defined, in the program's words.
+    browser::startBrowserDesktop(
+        registry, {QStringLiteral("Панель задач"),
+                   QStringLiteral("Alt+N: следующее окно, Alt+Shift+N: предыдущее окно, Alt+X: закрыть окно"),
+                   QStringLiteral("свёрнуто")});
+    browser::mirrorForScreenReaders(registry);  // what a screen reader finds in the page
 #endif
     return true;
 }
@@ -195,7 +199,7 @@ bool start(std::function<QTime()> timeOfDay)
     Registry::instance().show(QLatin1String(names::startPrompt));
     readyAfterFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
 #ifdef Q_OS_WASM
-    markFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
+    browser::markFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
 #endif
     return true;
 }

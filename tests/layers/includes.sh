@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the includes of src/ on two levels:
 #  - between folders: each include runs from a layer to itself or to a layer
-#    below it (numeric, shell, then calculations and clock, then app, then
-#    main.cpp), without a cycle among the folders, and none reaches out of
+#    below it (numeric, shell, then browser, calculations and clock, then
+#    app, then main.cpp), without a cycle among the folders, and none reaches out of
 #    src/ (into bench/, tests/ or tools/) but the compiled-in icon from
 #    resources/;
 #  - between files, each header counted with its source file as one unit
@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../../src"
 
 # The layers from the bottom up; folders of one layer share a rank.
-declare -A rank=([numeric]=1 [shell]=2 [calculations]=3 [clock]=3 [app]=4 [main]=5)
+declare -A rank=([numeric]=1 [shell]=2 [browser]=3 [calculations]=3 [clock]=3 [app]=4 [main]=5)
 
 folders=$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
 status=0

@@ -3,7 +3,6 @@
 // canvas, of which a browser can tell a screen reader nothing; the program
 // keeps a tree of HTML elements beside the canvas in step with the windows,
 // and the browser hands that tree to whichever screen reader reads the page.
-// Built for the browser only.
 #pragma once
 
 #include <QAccessible>
@@ -16,9 +15,11 @@ class QAccessibleEvent;
 class QWindow;
 
 namespace shell {
-
 class Form;
 class Registry;
+}  // namespace shell
+
+namespace browser {
 
 // The page's tree, made from the windows' accessible interfaces (their
 // roles, names, descriptions and reading order, as a desktop screen reader
@@ -38,7 +39,7 @@ class Registry;
 class ScreenReaderMirror : public QObject {
     Q_OBJECT
 public:
-    explicit ScreenReaderMirror(Registry& registry);
+    explicit ScreenReaderMirror(shell::Registry& registry);
     ~ScreenReaderMirror() override;
 
     // The page's tree as it should stand now: what is handed to the page.
@@ -65,9 +66,9 @@ private:
     void focusWindowChanged(QWindow* window);
     void scheduleRefresh();
     void refresh();
-    QList<Form*> mirroredWindows() const;
+    QList<shell::Form*> mirroredWindows() const;
 
-    Registry& registry_;
+    shell::Registry& registry_;
     QTimer refresh_;
     QString handed_;  // the tree the page holds
     // What was said last: the result and the fault notice, each with a count
@@ -82,6 +83,6 @@ private:
 
 // Sets the page's tree up for the registry's windows, once, before any window
 // is built.
-void mirrorForScreenReaders(Registry& registry);
+void mirrorForScreenReaders(shell::Registry& registry);
 
-}  // namespace shell
+}  // namespace browser

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/browser_taskbar.h"
+#include "browser/taskbar.h"
 
 #include "shell/form.h"
 #include "shell/registry.h"
@@ -14,22 +14,25 @@
 
 #include <utility>
 
-namespace shell {
+namespace browser {
+
+using shell::Form;
+using shell::Registry;
 
 namespace {
 
-constexpr int kMargin = 2;        // around the buttons
-constexpr int kGap = 3;           // between two buttons
-constexpr int kWidest = 160;      // a button's width when there is room
-constexpr int kIcon = 16;
-constexpr int kPadding = 4;       // between a button's edge and its icon or text
+constexpr int margin = 2;        // around the buttons
+constexpr int gap = 3;           // between two buttons
+constexpr int widest = 160;      // a button's width when there is room
+constexpr int iconSize = 16;
+constexpr int padding = 4;       // between a button's edge and its icon or text
 
 }  // namespace
 
-TaskBar::TaskBar(Registry& registry) : registry_(registry)
+TaskBar::TaskBar(Registry& registry, const QString& title) : registry_(registry)
 {
     setObjectName(QStringLiteral("taskBar"));
-    setTitle(QStringLiteral("Панель задач"));
+    setTitle(title);
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     connect(&registry_, &Registry::loadedWindow, this, &TaskBar::follow);
     connect(&registry_, &Registry::unloadedWindow, this, &TaskBar::forget);
@@ -153,16 +156,16 @@ QList<TaskBar::Button> TaskBar::buttons() const
     const int count = int(order_.size());
     if (count == 0)
         return shown;
-    const int room = width() - 2 * kMargin + kGap;
-    const int each = qMin(kWidest, room / count - kGap);
-    int x = kMargin;
+    const int room = width() - 2 * margin + gap;
+    const int each = qMin(widest, room / count - gap);
+    int x = margin;
     for (const QString& name : order_) {
         const Form* window = form(name);
         if (!window)
             continue;
-        shown.append({name, window->windowTitle(), QRect(x, kMargin + 1, each, barHeight - 2 * kMargin - 1),
+        shown.append({name, window->windowTitle(), QRect(x, margin + 1, each, barHeight - 2 * margin - 1),
                       name == active_ && !window->isMinimized(), window->isMinimized()});
-        x += each + kGap;
+        x += each + gap;
     }
     return shown;
 }
@@ -194,14 +197,14 @@ void TaskBar::paintEvent(QPaintEvent*)
         option.state = QStyle::State_Enabled | (sunken ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised);
         style->drawControl(QStyle::CE_PushButtonBevel, &option, &painter);
 
-        QRect inside = button.rect.adjusted(kPadding, 0, -kPadding, 0);
+        QRect inside = button.rect.adjusted(padding, 0, -padding, 0);
         if (sunken)
             inside.translate(1, 1);
         if (const Form* window = form(button.window)) {
-            const QRect iconRect(inside.left(), inside.center().y() - kIcon / 2 + 1, kIcon, kIcon);
+            const QRect iconRect(inside.left(), inside.center().y() - iconSize / 2 + 1, iconSize, iconSize);
             window->windowIcon().paint(&painter, iconRect);
         }
-        inside.setLeft(inside.left() + kIcon + kPadding);
+        inside.setLeft(inside.left() + iconSize + padding);
         // The windows' own face, which the page holds in bold (through the
         // program's font substitutions): the browser platform's default has
         // no bold for Latin letters, and one emboldened from its regular
@@ -259,4 +262,4 @@ void TaskBar::bringForward(const QString& name)
     window->activateWindow();
 }
 
-}  // namespace shell
+}  // namespace browser

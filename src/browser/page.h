@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program does with the web page it runs in, beyond Qt's own
 // canvas: the size of the desktop area, touch input, the page's own keys,
-// the end of the program and the first frame. Built for the browser only.
+// the end of the program and the first frame. The page's side is page.js.
 #pragma once
 
+#include <QObject>
 #include <QSize>
+
+#include <functional>
 
 class QWidget;
 
-namespace shell {
+namespace browser {
 
 // Scales the canvas so that a desktop of `needed` pixels fits the room the
 // page gives it, and keeps it fitted when the page is resized. The browser
@@ -17,8 +20,6 @@ namespace shell {
 // direction. Where the room holds `needed`, nothing is scaled. Returns the
 // scale now applied.
 double fitCanvasTo(QSize needed);
-// The scale now applied, 1 where nothing is scaled.
-double canvasScale();
 
 // A finger or a pen on the canvas acts as the mouse does: a tap is a click,
 // two taps in quick succession at one place a double click, and a title bar
@@ -30,10 +31,21 @@ void touchActsAsMouse(int doubleClickMs, int breadth);
 // The page's own keys for what a window manager gives on a desktop: Alt+N
 // the next window, Alt+Shift+N the one before, Alt+X closes the active one.
 // They are taken from the page before Qt sees them, whichever window holds
-// the focus or none, and handed to pageKeyPressed().
+// the focus or none, and handed to the callback of the listener that stands
+// among the registry's objects (its owner is the registry or one of its
+// children).
 enum class PageKey { NextWindow = 1, PreviousWindow = 2, CloseWindow = 3 };
-void listenForPageKeys();
-void pageKeyPressed(PageKey key);  // the desktop's (browser_desktop.cpp)
+class PageKeyListener : public QObject {
+    Q_OBJECT
+public:
+    PageKeyListener(QObject& owner, std::function<void(PageKey)> pressed);
+
+    // From the page: one of its keys was pressed.
+    void keyPressed(PageKey key) const;
+
+private:
+    std::function<void(PageKey)> pressed_;
+};
 
 // Tells the page that the program has ended (its schoolmathEnded(), where
 // the page defines one).
@@ -43,4 +55,4 @@ void tellPageProgramEnded();
 // once the first frame that shows `window` is composed on the canvas.
 void markFirstFrame(QWidget& window);
 
-}  // namespace shell
+}  // namespace browser

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The task bar of the program in a web page, where no desktop gives one.
-// Built for the browser only.
 #pragma once
 
 #include <QRasterWindow>
 #include <QStringList>
 
 namespace shell {
-
 class Form;
 class Registry;
+}  // namespace shell
+
+namespace browser {
 
 // Along the bottom edge of the page: a button for each visible window of the
 // program, a minimised one included, with the window's icon and caption, in
@@ -26,7 +27,8 @@ class Registry;
 class TaskBar : public QRasterWindow {
     Q_OBJECT
 public:
-    explicit TaskBar(Registry& registry);
+    // Named `title`, as a screen reader tells it.
+    TaskBar(shell::Registry& registry, const QString& title);
 
     static constexpr int barHeight = 28;
 
@@ -57,9 +59,9 @@ private:
     void giveActivationBack();
     void standAlongScreen();
     QString buttonAt(QPoint point) const;
-    Form* form(const QString& name) const;
+    shell::Form* form(const QString& name) const;
 
-    Registry& registry_;
+    shell::Registry& registry_;
     QStringList order_;  // the windows that have a button
     QString active_;     // the window whose button is pressed in, if any
     QStringList lastActive_;  // the windows that were active, the latest first
@@ -67,4 +69,4 @@ private:
     bool givingBack_ = false;  // the bar has the activation and gives it back
 };
 
-}  // namespace shell
+}  // namespace browser

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's tree for screen readers (src/shell/browser_accessibility.cpp
-// hands it over as it changes): HTML elements with the roles, names and
-// places of the program's windows and controls, laid out over the canvas
-// that Qt draws them into. Linked into the program's .js, so that every page
-// that runs the program has it.
+// The page's tree for screen readers (screen_reader_mirror.cpp hands it over
+// as it changes, in the shape mirror_tree.h defines): HTML elements with the
+// roles, names and places of the program's windows and controls, laid out
+// over the canvas that Qt draws them into. Linked into the program's .js
+// after page.js, so that every page that runs the program has it.
 //
 // The elements are invisible and let every click and touch through to the
 // canvas; a screen reader finds them where the controls stand. Keys typed on
@@ -66,7 +66,7 @@
     start: function () {
       if (this.root && this.root.isConnected)
         return true;
-      var canvas = findCanvas();
+      var canvas = Module["schoolmathPage"].canvas();
       if (!canvas || !canvas.parentNode)
         return false;
       this.canvas = canvas;
@@ -169,7 +169,7 @@
         element.disabled = !!model.disabled;
       if (kind === "taskbutton") {
         attribute(element, "aria-pressed", model.pressed ? "true" : "false");
-        attribute(element, "aria-description", model.minimised ? "свёрнуто" : "");
+        attribute(element, "aria-description", model.description || "");
       }
       element.dataset.place = (model.place || []).join(",");
       return element;
@@ -326,14 +326,6 @@
   function pressed(event) {
     event.preventDefault();
     call("schoolmathMirrorPress", event.currentTarget.dataset.id);
-  }
-
-  function findCanvas() {
-    var containers = Module["qtContainerElements"] || Module["qtCanvasElements"];
-    var first = containers && containers[0];
-    if (first && first.tagName !== "CANVAS")
-      first = first.querySelector("canvas");
-    return first || document.getElementById("qtcanvas") || Module["canvas"] || document.querySelector("canvas");
   }
 
   function make(kind) {

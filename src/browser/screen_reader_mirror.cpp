@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/browser_accessibility.h"
+#include "browser/screen_reader_mirror.h"
 
-#include "shell/announcer.h"
+#include "browser/desktop.h"
+#include "browser/mirror_tree.h"
+#include "browser/taskbar.h"
+
 #include "shell/accessibility.h"
-#include "shell/browser_desktop.h"
-#include "shell/browser_taskbar.h"
+#include "shell/announcer.h"
 #include "shell/fault_notice.h"
 #include "shell/form.h"
 #include "shell/registry.h"
@@ -25,8 +27,9 @@
 
 namespace {
 
-// The page's side is packaging/web/mirror.js, which the program's .js
-// carries: schoolmathMirror.update(tree) lays the tree out over the canvas.
+// The page's side is mirror.js, which the program's .js carries:
+// schoolmathMirror.update(tree) lays the tree (mirror_tree.h) out over the
+// canvas.
 EM_JS(void, schoolmath_mirror_update, (const char* tree), {
     var mirror = Module["schoolmathMirror"];
     if (mirror)
@@ -35,7 +38,12 @@ EM_JS(void, schoolmath_mirror_update, (const char* tree), {
 
 }  // namespace
 
-namespace shell {
+namespace browser {
+
+using shell::Announcer;
+using shell::FaultNotice;
+using shell::Form;
+using shell::Registry;
 
 namespace {
 
@@ -76,13 +84,13 @@ QString elementKind(const QAccessibleInterface& control)
 {
     switch (control.role()) {
     case QAccessible::PushButton:
-        return QStringLiteral("button");
+        return tree::buttonKind;
     case QAccessible::EditableText:
-        return QStringLiteral("textbox");
+        return tree::textBoxKind;
     case QAccessible::Graphic:
-        return control.text(QAccessible::Name).isEmpty() ? QString() : QStringLiteral("image");
+        return control.text(QAccessible::Name).isEmpty() ? QString() : QString(tree::imageKind);
     default:
-        return control.text(QAccessible::Name).trimmed().isEmpty() ? QString() : QStringLiteral("text");
+        return control.text(QAccessible::Name).trimmed().isEmpty() ? QString() : QString(tree::textKind);
     }
 }
 
@@ -90,15 +98,15 @@ QJsonObject controlElement(const Form& form, const QAccessibleInterface& control
 {
     QJsonObject element;
     const QAccessible::State state = control.state();
-    element[QStringLiteral("id")] = form.name() + QLatin1Char('/') + control.object()->objectName();
-    element[QStringLiteral("kind")] = elementKind(control);
-    element[QStringLiteral("name")] = control.text(QAccessible::Name);
-    element[QStringLiteral("description")] = control.text(QAccessible::Description);
+    element[tree::id] = form.name() + QLatin1Char('/') + control.object()->objectName();
+    element[tree::kind] = elementKind(control);
+    element[tree::name] = control.text(QAccessible::Name);
+    element[tree::description] = control.text(QAccessible::Description);
     if (control.role() == QAccessible::EditableText)
-        element[QStringLiteral("value")] = control.text(QAccessible::Value);
-    element[QStringLiteral("disabled")] = bool(state.disabled);
-    element[QStringLiteral("readOnly")] = bool(state.readOnly);
-    element[QStringLiteral("place")] = place(control.rect(), form.frameGeometry().topLeft());
+        element[tree::value] = control.text(QAccessible::Value);
+    element[tree::disabled] = bool(state.disabled);
+    element[tree::readOnly] = bool(state.readOnly);
+    element[tree::place] = place(control.rect(), form.frameGeometry().topLeft());
     return element;
 }
 
@@ -239,7 +247,7 @@ QString ScreenReaderMirror::tree() const
     QJsonObject tree;
     const QList<Form*> windows = mirroredWindows();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    tree[QStringLiteral("screen")] = place(screen ? screen->geometry() : QRect());
+    tree[tree::screen] = place(screen ? screen->geometry() : QRect());
 
     QJsonArray windowElements;
     for (Form* form : windows) {
@@ -247,62 +255,61 @@ QString ScreenReaderMirror::tree() const
         if (!window)
             continue;
         QJsonObject element;
-        element[QStringLiteral("id")] = form->name();
-        element[QStringLiteral("name")] = window->text(QAccessible::Name);
-        element[QStringLiteral("description")] = window->text(QAccessible::Description);
-        element[QStringLiteral("place")] = place(form->frameGeometry());
+        element[tree::id] = form->name();
+        element[tree::name] = window->text(QAccessible::Name);
+        element[tree::description] = window->text(QAccessible::Description);
+        element[tree::place] = place(form->frameGeometry());
         // A dialog is read with its texts as it opens.
-        element[QStringLiteral("readsTexts")] = window->role() == QAccessible::Dialog;
+        element[tree::readsTexts] = window->role() == QAccessible::Dialog;
         QJsonArray controls;
         for (int i = 0; i < window->childCount(); ++i) {
             QAccessibleInterface* control = window->child(i);
             if (!control || !control->object() || control->state().invisible)
                 continue;
             const QJsonObject inWindow = controlElement(*form, *control);
-            if (!inWindow[QStringLiteral("kind")].toString().isEmpty())
+            if (!inWindow[tree::kind].toString().isEmpty())
                 controls.append(inWindow);
         }
-        element[QStringLiteral("controls")] = controls;
+        element[tree::controls] = controls;
         windowElements.append(element);
     }
-    tree[QStringLiteral("windows")] = windowElements;
-    tree[QStringLiteral("focus")] = focusId(windows);
+    tree[tree::windows] = windowElements;
+    tree[tree::focus] = focusId(windows);
 
     auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly);
     if (desktop && desktop->taskBar().isVisible()) {
         const TaskBar& bar = desktop->taskBar();
         QJsonObject element;
-        element[QStringLiteral("name")] = bar.title();
+        element[tree::name] = bar.title();
         // The page's keys for what a window manager gives on a desktop
-        // (browser_page.h), told where a pupil finds the windows' buttons.
-        element[QStringLiteral("description")] =
-            QStringLiteral("Alt+N: следующее окно, Alt+Shift+N: предыдущее окно, Alt+X: закрыть окно");
-        element[QStringLiteral("place")] = place(bar.geometry());
+        // (page.h), told where a pupil finds the windows' buttons.
+        element[tree::description] = desktop->words().pageKeys;
+        element[tree::place] = place(bar.geometry());
         QJsonArray buttons;
         for (const TaskBar::Button& button : bar.buttons()) {
             QJsonObject buttonElement;
-            buttonElement[QStringLiteral("id")] = QStringLiteral("taskbar/") + button.window;
-            buttonElement[QStringLiteral("name")] = button.caption;
-            buttonElement[QStringLiteral("pressed")] = button.active;
-            buttonElement[QStringLiteral("minimised")] = button.minimised;
-            buttonElement[QStringLiteral("place")] = place(button.rect);
+            buttonElement[tree::id] = tree::taskBarPrefix + button.window;
+            buttonElement[tree::name] = button.caption;
+            buttonElement[tree::pressed] = button.active;
+            buttonElement[tree::minimised] = button.minimised;
+            buttonElement[tree::description] = button.minimised ? desktop->words().minimised : QString();
+            buttonElement[tree::place] = place(button.rect);
             buttons.append(buttonElement);
         }
-        element[QStringLiteral("buttons")] = buttons;
-        tree[QStringLiteral("taskBar")] = element;
+        element[tree::buttons] = buttons;
+        tree[tree::taskBar] = element;
     }
 
     // A result stays told while its window is on the screen.
     const bool statusShown = std::any_of(windows.cbegin(), windows.cend(),
                                          [this](const Form* form) { return form->name() == statusWindow_; });
     if (!status_.isEmpty() && statusShown)
-        tree[QStringLiteral("status")] = QJsonObject{{QStringLiteral("text"), status_},
-                                                     {QStringLiteral("count"), statusCount_}};
+        tree[tree::status] = QJsonObject{{tree::text, status_}, {tree::count, statusCount_}};
     if (!alert_.isEmpty()) {
-        QJsonObject alert{{QStringLiteral("text"), alert_}, {QStringLiteral("count"), alertCount_}};
+        QJsonObject alert{{tree::text, alert_}, {tree::count, alertCount_}};
         if (auto* notice = qobject_cast<QWidget*>(alertSource_))
-            alert[QStringLiteral("place")] = place(notice->geometry());
-        tree[QStringLiteral("alert")] = alert;
+            alert[tree::place] = place(notice->geometry());
+        tree[tree::alert] = alert;
     }
     return QString::fromUtf8(QJsonDocument(tree).toJson(QJsonDocument::Compact));
 }
@@ -337,7 +344,7 @@ void ScreenReaderMirror::focusFromPage(const QString& id)
 
 void ScreenReaderMirror::pressFromPage(const QString& id)
 {
-    if (id.startsWith(QLatin1String("taskbar/"))) {
+    if (id.startsWith(tree::taskBarPrefix)) {
         if (auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly))
             desktop->taskBar().bringForward(id.section(QLatin1Char('/'), 1));
         return;
@@ -358,10 +365,10 @@ void mirrorForScreenReaders(Registry& registry)
         new ScreenReaderMirror(registry);
 }
 
-}  // namespace shell
+}  // namespace browser
 
 EMSCRIPTEN_BINDINGS(schoolmath_mirror)
 {
-    emscripten::function("schoolmathMirrorFocus", &shell::pageFocused);
-    emscripten::function("schoolmathMirrorPress", &shell::pagePressed);
+    emscripten::function("schoolmathMirrorFocus", &browser::pageFocused);
+    emscripten::function("schoolmathMirrorPress", &browser::pagePressed);
 }

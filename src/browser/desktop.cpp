@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/browser_desktop.h"
+#include "browser/desktop.h"
 
-#include "shell/browser_page.h"
-#include "shell/browser_taskbar.h"
+#include "browser/page.h"
+#include "browser/taskbar.h"
 #include "shell/form.h"
 #include "shell/registry.h"
 
@@ -11,7 +11,12 @@
 #include <QStyleHints>
 #include <QWindow>
 
-namespace shell {
+#include <utility>
+
+namespace browser {
+
+using shell::Form;
+using shell::Registry;
 
 namespace {
 
@@ -32,21 +37,27 @@ BrowserDesktop* desktop()
 }
 
 // How far a finger's two taps of a double tap may lie apart, in CSS pixels.
-constexpr int kFingerBreadth = 24;
+constexpr int fingerBreadth = 24;
 // Of a title bar, this much at least stays on the area when a window is moved in.
-constexpr int kReachable = 40;
+constexpr int reachable = 40;
 
 }  // namespace
 
-BrowserDesktop::BrowserDesktop(Registry& registry)
-    : QObject(&registry), registry_(registry), frame_(titledFrame())
+BrowserDesktop::BrowserDesktop(Registry& registry, DesktopWords words)
+    : QObject(&registry), registry_(registry), words_(std::move(words)), frame_(titledFrame())
 {
     fitCanvasTo(needed());
-    taskBar_ = new TaskBar(registry_);
+    taskBar_ = new TaskBar(registry_, words_.taskBar);
     taskBar_->QObject::setParent(this);  // a window of no window: a top-level one
     taskBar_->setVisible(true);  // show() would make it fill the page
-    touchActsAsMouse(QGuiApplication::styleHints()->mouseDoubleClickInterval(), kFingerBreadth);
-    listenForPageKeys();
+    touchActsAsMouse(QGuiApplication::styleHints()->mouseDoubleClickInterval(), fingerBreadth);
+    new PageKeyListener(*this, [this](PageKey key) {
+        switch (key) {
+        case PageKey::NextWindow: nextWindow(1); break;
+        case PageKey::PreviousWindow: nextWindow(-1); break;
+        case PageKey::CloseWindow: closeActiveWindow(); break;
+        }
+    });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &BrowserDesktop::keepReachable);
     // A window shows at its place in its present state, a minimised one
@@ -65,10 +76,10 @@ QSize BrowserDesktop::needed() const
 {
     QRect all;
     for (const QString& name : registry_.names()) {
-        const WindowDescription& description = registry_.description(name);
-        const QSize client(description.width / twipsPerPixel, description.height / twipsPerPixel);
+        const shell::WindowDescription& description = registry_.description(name);
+        const QSize client(description.width / shell::twipsPerPixel, description.height / shell::twipsPerPixel);
         const QRect framed = description.manualPosition
-            ? QRect(QPoint(description.left, description.top) / twipsPerPixel, client).marginsAdded(frame_)
+            ? QRect(QPoint(description.left, description.top) / shell::twipsPerPixel, client).marginsAdded(frame_)
             : QRect(defaultFramePlace, client.grownBy(frame_));
         all |= framed;
     }
@@ -106,7 +117,7 @@ QPoint BrowserDesktop::movedIn(const QRect& framed, int titleHeight) const
     const QRect titleBar(framed.left(), framed.top(), framed.width(), titleHeight);
     const bool outside = !framed.intersects(area);
     const bool titleUnreachable = titleBar.top() < area.top() || titleBar.bottom() > area.bottom()
-                                  || titleBar.intersected(area).width() < qMin(kReachable, titleBar.width());
+                                  || titleBar.intersected(area).width() < qMin(reachable, titleBar.width());
     if (!outside && !titleUnreachable)
         return framed.topLeft();
     return {qBound(area.left(), framed.left(), qMax(area.left(), area.right() + 1 - framed.width())),
@@ -160,22 +171,10 @@ void BrowserDesktop::end()
     tellPageProgramEnded();
 }
 
-void startBrowserDesktop(Registry& registry)
+void startBrowserDesktop(Registry& registry, DesktopWords words)
 {
     if (!desktop())
-        new BrowserDesktop(registry);
+        new BrowserDesktop(registry, std::move(words));
 }
 
-void pageKeyPressed(PageKey key)
-{
-    BrowserDesktop* runtime = desktop();
-    if (!runtime)
-        return;
-    switch (key) {
-    case PageKey::NextWindow: runtime->nextWindow(1); break;
-    case PageKey::PreviousWindow: runtime->nextWindow(-1); break;
-    case PageKey::CloseWindow: runtime->closeActiveWindow(); break;
-    }
-}
-
-}  // namespace shell
+}  // namespace browser

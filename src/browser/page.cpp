@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "browser/page.h"
+
+#include "shell/registry.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <utility>
+
+// The functions themselves are page.js's, which the program's .js carries.
+
+namespace {
+
+EM_JS(double, schoolmath_fit_canvas, (int neededWidth, int neededHeight), {
+    return Module["schoolmathPage"].fitCanvas(neededWidth, neededHeight);
+});
+
+EM_JS(void, schoolmath_touch_as_mouse, (int doubleClickMs, int breadth), {
+    Module["schoolmathPage"].touchAsMouse(doubleClickMs, breadth);
+});
+
+EM_JS(void, schoolmath_listen_for_page_keys, (), {
+    Module["schoolmathPage"].listenForPageKeys("schoolmathPageKey");
+});
+
+EM_JS(void, schoolmath_tell_ended, (), {
+    Module["schoolmathPage"].tellEnded();
+});
+
+EM_JS(void, schoolmath_mark_after_composition, (), {
+    Module["schoolmathPage"].markAfterComposition();
+});
+
+// The page's keys reach the listener that lives among the registry's objects, if any.
+void pageKey(int key)
+{
+    if (auto* listener = shell::Registry::instance().findChild<browser::PageKeyListener*>())
+        listener->keyPressed(static_cast<browser::PageKey>(key));
+}
+
+class FirstFrameMark : public QObject {
+public:
+    explicit FirstFrameMark(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            schoolmath_mark_after_composition();
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(schoolmath_page)
+{
+    emscripten::function("schoolmathPageKey", &pageKey);
+}
+
+namespace browser {
+
+double fitCanvasTo(QSize needed)
+{
+    return schoolmath_fit_canvas(needed.width(), needed.height());
+}
+
+void touchActsAsMouse(int doubleClickMs, int breadth)
+{
+    schoolmath_touch_as_mouse(doubleClickMs, breadth);
+}
+
+PageKeyListener::PageKeyListener(QObject& owner, std::function<void(PageKey)> pressed)
+    : QObject(&owner), pressed_(std::move(pressed))
+{
+    schoolmath_listen_for_page_keys();
+}
+
+void PageKeyListener::keyPressed(PageKey key) const
+{
+    if (pressed_)
+        pressed_(key);
+}
+
+void tellPageProgramEnded()
+{
+    schoolmath_tell_ended();
+}
+
+void markFirstFrame(QWidget& window)
+{
+    new FirstFrameMark(window);
+}
+
+}  // namespace browser

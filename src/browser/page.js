@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's side of the web page it runs in, beyond Qt's own canvas
+// (page.cpp calls these): the canvas fitted to the page, touch as the mouse,
+// the page's own keys, the end of the program and the first frame. Linked
+// into the program's .js ahead of the program, so that `Module` is this
+// program's instance.
+(function () {
+  "use strict";
+
+  // Qt's canvas: the first of the elements the loader gave the module (a
+  // canvas, or a container Qt put its canvas in). The one place that finds
+  // it, for this file and mirror.js.
+  function canvas() {
+    var containers = Module["qtContainerElements"] || Module["qtCanvasElements"];
+    var given = containers && containers[0];
+    if (given && given.tagName !== "CANVAS")
+      given = given.querySelector("canvas");
+    return given || document.getElementById("qtcanvas") || Module["canvas"] || document.querySelector("canvas");
+  }
+
+  // Scales the canvas so that a desktop of needed pixels fits the room the
+  // page gives it (page.h); returns the scale.
+  function fitCanvas(neededWidth, neededHeight) {
+    var screen = canvas();
+    if (!screen)
+      return 1;
+    if (!screen.schoolmathFit) {
+      var style = screen.style;
+      var own = [style.width, style.height, style.transform, style.transformOrigin];
+      var measure = Element.prototype.getBoundingClientRect;
+      screen.schoolmathScale = 1;
+      screen.schoolmathFit = function () {
+        style.width = own[0];
+        style.height = own[1];
+        style.transform = own[2];
+        style.transformOrigin = own[3];
+        var room = measure.call(screen);
+        var width = room.width || window.innerWidth;
+        var height = room.height || window.innerHeight;
+        var scale = Math.min(1, width / screen.schoolmathNeeded[0], height / screen.schoolmathNeeded[1]);
+        screen.schoolmathScale = scale;
+        if (scale < 1) {
+          style.width = width / scale + "px";
+          style.height = height / scale + "px";
+          style.transformOrigin = "0 0";
+          style.transform = "scale(" + scale + ")";
+        }
+      };
+      // Qt takes the canvas's size from its bounding rectangle, which the
+      // scaling shrinks: Qt is given the unscaled one, its desktop, fitted to
+      // the page as it is now (Qt may ask on a resize of the page before the
+      // page's own listener below has run).
+      screen.getBoundingClientRect = function () {
+        screen.schoolmathFit();
+        var box = measure.call(this);
+        return new DOMRect(box.left, box.top, box.width / this.schoolmathScale,
+                           box.height / this.schoolmathScale);
+      };
+      window.addEventListener("resize", function () {
+        if (Module["qtResizeAllScreens"])
+          Module["qtResizeAllScreens"](null);
+      });
+    }
+    screen.schoolmathNeeded = [neededWidth, neededHeight];
+    screen.schoolmathFit();
+    if (Module["qtResizeAllScreens"])
+      Module["qtResizeAllScreens"](null);
+    return screen.schoolmathScale;
+  }
+
+  // Qt 6.4 takes only the mouse's pointer events for its windows' frames and
+  // controls; a touch goes another way, to the controls alone. Each pointer
+  // event of a finger or pen on the canvas is taken before Qt sees it and
+  // sent again as the mouse's, and the touch events themselves are kept from
+  // Qt (their default, the browser's panning and zooming and its emulated
+  // mouse events, is prevented too). A tap that follows a tap within Qt's
+  // double click interval and a finger's breadth away lands on the first
+  // tap's place, so that Qt, which asks five pixels of a mouse, sees a
+  // double click.
+  function touchAsMouse(doubleClickMs, breadth) {
+    var screen = canvas();
+    if (!screen || screen.schoolmathTouch)
+      return;
+    screen.schoolmathTouch = true;
+    screen.style.touchAction = "none";
+    var lastTap = null;
+    var shift = {};
+    function resend(event) {
+      if (event.target !== screen || event.pointerType === "mouse")
+        return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      var type = event.type === "pointercancel" ? "pointerup" : event.type;
+      var x = event.clientX;
+      var y = event.clientY;
+      if (type === "pointerdown") {
+        var near = lastTap && event.timeStamp - lastTap.time < doubleClickMs
+                   && Math.hypot(x - lastTap.x, y - lastTap.y) < breadth;
+        shift[event.pointerId] = near ? [lastTap.x - x, lastTap.y - y] : [0, 0];
+      }
+      var by = shift[event.pointerId] || [0, 0];
+      x += by[0];
+      y += by[1];
+      if (type === "pointerup") {
+        lastTap = {time: event.timeStamp, x: x, y: y};
+        delete shift[event.pointerId];
+      }
+      screen.dispatchEvent(new PointerEvent(type, {
+        bubbles: true, cancelable: true, composed: true,
+        pointerId: event.pointerId, pointerType: "mouse", isPrimary: event.isPrimary,
+        clientX: x, clientY: y, screenX: event.screenX + by[0], screenY: event.screenY + by[1],
+        button: type === "pointermove" ? -1 : 0, buttons: type === "pointerup" ? 0 : 1,
+        altKey: event.altKey, ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, metaKey: event.metaKey
+      }));
+    }
+    function keep(event) {
+      if (event.target !== screen)
+        return;
+      event.stopImmediatePropagation();
+      if (event.cancelable)
+        event.preventDefault();
+    }
+    ["pointerdown", "pointermove", "pointerup", "pointercancel"].forEach(function (type) {
+      window.addEventListener(type, resend, true);
+    });
+    ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
+      window.addEventListener(type, keep, {capture: true, passive: false});
+    });
+  }
+
+  // The page's keys (page.h's PageKey: 1 the next window, 2 the one before,
+  // 3 close), handed to the module's function `pressed`. Keys are read by
+  // where they lie (event.code), so that they hold with a Russian layout
+  // too. Their key-up is kept from Qt as well.
+  function listenForPageKeys(pressed) {
+    if (window.schoolmathPageKeys)
+      return;
+    window.schoolmathPageKeys = true;
+    function which(event) {
+      if (!event.altKey || event.ctrlKey || event.metaKey)
+        return 0;
+      if (event.code === "KeyN")
+        return event.shiftKey ? 2 : 1;
+      if (event.code === "KeyX" && !event.shiftKey)
+        return 3;
+      return 0;
+    }
+    window.addEventListener("keydown", function (event) {
+      var key = which(event);
+      if (!key)
+        return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (key !== 3 || !event.repeat)
+        Module[pressed](key);
+    }, true);
+    window.addEventListener("keyup", function (event) {
+      if (which(event)) {
+        event.stopImmediatePropagation();
+        event.preventDefault();
+      }
+    }, true);
+  }
+
+  // What the page does there is its own: a fault of its stays in the page.
+  function tellEnded() {
+    if (typeof window.schoolmathEnded !== "function")
+      return;
+    try {
+      window.schoolmathEnded();
+    } catch (fault) {
+      console.error(fault);
+    }
+  }
+
+  // A window's paint runs inside the animation frame that composes the
+  // canvas, and the composition follows it there: the mark is set once that
+  // frame's task is done.
+  function markAfterComposition() {
+    Promise.resolve().then(function () {
+      performance.mark("schoolmath-first-frame");
+    });
+  }
+
+  Module["schoolmathPage"] = {
+    canvas: canvas,
+    fitCanvas: fitCanvas,
+    touchAsMouse: touchAsMouse,
+    listenForPageKeys: listenForPageKeys,
+    tellEnded: tellEnded,
+    markAfterComposition: markAfterComposition
+  };
+})();
