@@ -115,6 +115,7 @@ def run(cli, url, preset, report):
                                  if a['weight'] > 0 and audits[a['id']]['score'] not in (None, 1))}
     for key, audit in TIMINGS:
         figures[key] = audits[audit]['numericValue']
+    figures['load'] = os.getloadavg()[0]   # the machine's, as the run ends
     return figures
 
 
@@ -144,9 +145,9 @@ def main():
                     url = 'http://127.0.0.1:%d/%s/%s' % (server.server_address[1], name, os.path.basename(path))
                     figures = run(cli, url, preset, os.path.join(reports, '%s-%s-%d.json' % (name, preset, i + 1)))
                     results[preset][name].append(figures)
-                    print('%-7s run %d %-7s performance %.2f accessibility %.2f tbt %5.0f fcp %5.0f lcp %5.0f %s' % (
+                    print('%-7s run %d %-7s performance %.2f accessibility %.2f tbt %5.0f fcp %5.0f lcp %5.0f (load %.0f) %s' % (
                         preset, i + 1, name, figures['performance'], figures['accessibility'], figures['tbt'],
-                        figures['fcp'], figures['lcp'], ' '.join(figures['failing'])), flush=True)
+                        figures['fcp'], figures['lcp'], figures['load'], ' '.join(figures['failing'])), flush=True)
     finally:
         server.shutdown()
 
