@@ -119,6 +119,29 @@ def run(cli, url, preset, report):
     return figures
 
 
+COLUMNS = [('performance', 'performance', '%.2f'), ('accessibility', 'accessibility', '%.2f'),
+           ('tbt', 'TBT ms', '%.0f'), ('fcp', 'FCP ms', '%.0f'), ('lcp', 'LCP ms', '%.0f')]
+
+
+def summarise(results, runs):
+    """Prints the medians, program / bare, and returns them with every run."""
+    print('\nLighthouse %s, medians of %d runs each (program / bare)' % (VERSION, runs))
+    print('%-8s' % 'preset' + ''.join(' %-16s' % title for _, title, _ in COLUMNS)
+          + ' failing accessibility audits (in how many runs)')
+    report = {}
+    for preset, pages in results.items():
+        report[preset] = {}
+        for name, figures in pages.items():
+            medians = {key: statistics.median(f[key] for f in figures) for key, _, _ in COLUMNS}
+            ids = sorted({a for f in figures for a in f['failing']})
+            failing = {a: sum(a in f['failing'] for f in figures) for a in ids}
+            report[preset][name] = dict(medians, failing=failing, runs=figures)
+        medians = [' / '.join(form % report[preset][n][key] for n in pages) for key, _, form in COLUMNS]
+        failing = [', '.join('%s (%d)' % a for a in report[preset][n]['failing'].items()) or '-' for n in pages]
+        print('%-8s' % preset + ''.join(' %-16s' % m for m in medians) + ' ' + ' / '.join(failing))
+    return report
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--program', required=True, help='the program\'s page (a file in its folder)')
@@ -136,37 +159,24 @@ def main():
     os.makedirs(reports, exist_ok=True)
     handler = functools.partial(BrotliHandler, directory=served)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    port = server.server_address[1]
     threading.Thread(target=server.serve_forever, daemon=True).start()
     results = {p: {n: [] for n in pages} for p in PRESETS}
     try:
         for preset in PRESETS:
             for i in range(args.runs):
                 for name, path in pages.items():
-                    url = 'http://127.0.0.1:%d/%s/%s' % (server.server_address[1], name, os.path.basename(path))
+                    url = 'http://127.0.0.1:%d/%s/%s' % (port, name, os.path.basename(path))
                     figures = run(cli, url, preset, os.path.join(reports, '%s-%s-%d.json' % (name, preset, i + 1)))
                     results[preset][name].append(figures)
-                    print('%-7s run %d %-7s performance %.2f accessibility %.2f tbt %5.0f fcp %5.0f lcp %5.0f (load %.0f) %s' % (
-                        preset, i + 1, name, figures['performance'], figures['accessibility'], figures['tbt'],
-                        figures['fcp'], figures['lcp'], figures['load'], ' '.join(figures['failing'])), flush=True)
+                    print('%-7s run %d %-7s performance %.2f accessibility %.2f tbt %5.0f fcp %5.0f lcp %5.0f '
+                          '(load %.0f) %s' % (preset, i + 1, name, figures['performance'], figures['accessibility'],
+                                              figures['tbt'], figures['fcp'], figures['lcp'], figures['load'],
+                                              ' '.join(figures['failing'])), flush=True)
     finally:
         server.shutdown()
 
-    print('\nLighthouse %s, medians of %d runs each (program / bare)' % (VERSION, args.runs))
-    print('%-8s %-16s %-16s %-20s %-20s %-20s  %s' % ('preset', 'performance', 'accessibility', 'TBT ms', 'FCP ms',
-                                                     'LCP ms', 'failing accessibility audits (runs)'))
-    report = {}
-    for preset in PRESETS:
-        medians = {n: {k: statistics.median(r[k] for r in runs) for k in ('performance', 'accessibility', 'tbt',
-                                                                          'fcp', 'lcp')}
-                   for n, runs in results[preset].items()}
-        failing = {n: {a: sum(a in r['failing'] for r in runs) for a in sorted({a for r in runs for a in r['failing']})}
-                   for n, runs in results[preset].items()}
-        report[preset] = {n: dict(medians[n], failing=failing[n], runs=results[preset][n]) for n in pages}
-        pair = lambda key, form: '%s / %s' % (form % medians['program'][key], form % medians['bare'][key])  # noqa: E731
-        print('%-8s %-16s %-16s %-20s %-20s %-20s  %s' % (
-            preset, pair('performance', '%.2f'), pair('accessibility', '%.2f'), pair('tbt', '%.0f'),
-            pair('fcp', '%.0f'), pair('lcp', '%.0f'),
-            ' / '.join(', '.join('%s (%d)' % a for a in failing[n].items()) or '-' for n in pages)))
+    report = summarise(results, args.runs)
     if args.json:
         with open(args.json, 'w') as f:
             json.dump(report, f, indent=1)
