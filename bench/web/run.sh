@@ -5,8 +5,13 @@
 # served the same way. Uses what scripts/build-web.sh built and laid out in
 # build-web/ (and runs it first where that is missing).
 #
-#   bench/web/run.sh                    20 interleaved rounds, first and return visits
+#   bench/web/run.sh                    20 interleaved rounds, first and return visits, on a
+#                                       desktop page and on a phone; then Lighthouse (12.2.3,
+#                                       installed into /var/cache/schoolmath), mobile and
+#                                       desktop presets, 5 interleaved runs each
 #   BENCH_ROUNDS=5 bench/web/run.sh     fewer rounds
+#   BENCH_LIGHTHOUSE_RUNS=3 ...         fewer Lighthouse runs (0: none)
+#   BENCH_PHONE=0 ...                   no start-up on a phone
 #   BENCH_PARTS=1 bench/web/run.sh      and what the download is made of: both
 #                                       programs linked again with a symbol map
 #                                       (build-web-bench/symbols/, a few minutes)
@@ -27,6 +32,9 @@ if [ -z "$page" ] || [ ! -f "$page/index.html" ] || [ ! -f "$build/bench/web/sch
     page=$(ls -d "$build"/schoolmath-*-web | head -n 1)
 fi
 out=build-web-bench
+# The machine's load average, shown with each part: it is shared, and the
+# figures scatter with it.
+load() { cut -d' ' -f1-3 /proc/loadavg; }
 results=$out/results
 rm -rf "$results"
 mkdir -p "$results"
@@ -37,7 +45,7 @@ rm -rf "$bare"
 mkdir -p "$bare"
 cp "$build"/bench/web/schoolmath_web_bare.{html,js,wasm} "$build"/bench/web/qtloader.js "$bare/"
 
-echo "== download: $page against the bare window"
+echo "== download: $page against the bare window (load $(load))"
 parts=()
 if [ "${BENCH_PARTS:-0}" = 1 ]; then
     # The same tree configured again, only to link both programs with a
@@ -58,6 +66,20 @@ fi
 /usr/bin/python3 bench/web/sizes.py "program=$page/schoolmath.wasm" "bare=$bare/schoolmath_web_bare.wasm" \
     "${parts[@]}" | tee "$results/sizes.txt"
 
-echo "== start-up: navigation to the first frame, $rounds rounds"
+echo "== start-up: navigation to the first frame, $rounds rounds (load $(load))"
 /usr/bin/python3 bench/web/startup.py --rounds "$rounds" --json "$results/startup.json" \
     --program "$page/index.html" --bare "$bare/schoolmath_web_bare.html" | tee "$results/startup.txt"
+
+if [ "${BENCH_PHONE:-1}" != 0 ]; then
+    echo "== start-up on a phone: 412 x 915 at 2.625, processor slowed 4 times, $rounds rounds (load $(load))"
+    /usr/bin/python3 bench/web/startup.py --phone --rounds "$rounds" --json "$results/startup-phone.json" \
+        --program "$page/index.html" --bare "$bare/schoolmath_web_bare.html" | tee "$results/startup-phone.txt"
+fi
+
+lighthouse_runs=${BENCH_LIGHTHOUSE_RUNS:-5}
+if [ "$lighthouse_runs" != 0 ]; then
+    echo "== Lighthouse: both pages served with brotli, $lighthouse_runs runs in each preset (load $(load))"
+    /usr/bin/python3 bench/web/lighthouse.py --runs "$lighthouse_runs" --out "$out/lighthouse" \
+        --json "$results/lighthouse.json" --program "$page/index.html" --bare "$bare/schoolmath_web_bare.html" \
+        | tee "$results/lighthouse.txt"
+fi

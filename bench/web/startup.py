@@ -17,7 +17,13 @@ machine falls on all alike.
   cache, the compiled WebAssembly and, where the page has one, its service
   worker.
 
+On a desktop page of 1280 × 1024 by default; --phone makes it a 412 × 915
+phone at device pixel ratio 2.625: mobile emulation (the viewport meta tag
+applies), touch, Android's Chrome as the user agent and its platform, and
+the processor slowed down four times (Emulation.setCPUThrottlingRate).
+
     startup.py --program DIR/index.html --bare DIR/page.html [--rounds 20] [--json out.json]
+    startup.py --phone ...                               (a phone, the same rounds)
     startup.py --page NAME=FILE ... --against NAME       (any pages, in the same rounds)
 """
 
@@ -34,12 +40,28 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import chromium  # noqa: E402
 
 MARK = 'schoolmath-first-frame'
+ANDROID = {'userAgent': 'Mozilla/5.0 (Linux; Android 10; K) AppleWebKit/537.36 (KHTML, like Gecko) '
+                        'Chrome/156.0.0.0 Mobile Safari/537.36', 'platform': 'Linux armv8l'}
 
 
-def first_frame(browser, url, width, height, timeout=120):
+class Device:
+    def __init__(self, width, height, scale=1, mobile=False, cpu=1):
+        self.width, self.height, self.scale, self.mobile, self.cpu = width, height, scale, mobile, cpu
+
+    def emulate(self, page):
+        page.set_viewport(self.width, self.height, self.scale, mobile=self.mobile)
+        if self.mobile:
+            page.enable_touch()
+            page.send('Emulation.setUserAgentOverride', ANDROID)
+        if self.cpu != 1:
+            page.send('Emulation.setCPUThrottlingRate', {'rate': self.cpu})
+
+
+def first_frame(browser, url, device, timeout=120):
     """Milliseconds from the navigation's start to the first-frame mark."""
-    page = browser.new_page(width=width, height=height)
+    page = browser.new_page()
     try:
+        device.emulate(page)
         page.navigate(url, wait=None)
         deadline = time.monotonic() + timeout
         while True:
@@ -53,9 +75,9 @@ def first_frame(browser, url, width, height, timeout=120):
         page.close()
 
 
-def visit(url, profile, width, height):
-    with chromium.Chromium(profile=profile, window_size=(width, height)) as browser:
-        return first_frame(browser, url, width, height)
+def visit(url, profile, device):
+    with chromium.Chromium(profile=profile, window_size=(device.width, device.height)) as browser:
+        return first_frame(browser, url, device)
 
 
 def summary(values):
@@ -71,9 +93,10 @@ def main():
     parser.add_argument('--against', default='bare', help='the page the others are compared with')
     parser.add_argument('--rounds', type=int, default=20)
     parser.add_argument('--size', default='1280x1024')
+    parser.add_argument('--phone', action='store_true', help='a 412 × 915 phone at 2.625, processor slowed 4 times')
     parser.add_argument('--json', help='where to write every figure')
     args = parser.parse_args()
-    width, height = map(int, args.size.split('x'))
+    device = Device(412, 915, 2.625, mobile=True, cpu=4) if args.phone else Device(*map(int, args.size.split('x')))
 
     pages = {}
     for name, path in [('program', args.program), ('bare', args.bare)] + [p.split('=', 1) for p in args.page]:
@@ -88,7 +111,7 @@ def main():
         with chromium.StaticServer(routes) as server:
             urls = {n: server.url('/%s/%s' % (n, os.path.basename(p))) for n, p in pages.items()}
             for name in pages:   # the visit before the return visits
-                visit(urls[name], kept[name], width, height)
+                visit(urls[name], kept[name], device)
             names = list(pages)
             for round_ in range(args.rounds):
                 # Each page first, second, ... in turn over the rounds.
@@ -99,11 +122,11 @@ def main():
                 for name in order:
                     fresh = tempfile.mkdtemp(prefix='schoolmath-bench-fresh-')
                     try:
-                        results['first'][name].append(visit(urls[name], fresh, width, height))
+                        results['first'][name].append(visit(urls[name], fresh, device))
                     finally:
                         shutil.rmtree(fresh, ignore_errors=True)
                 for name in order:
-                    results['return'][name].append(visit(urls[name], kept[name], width, height))
+                    results['return'][name].append(visit(urls[name], kept[name], device))
                 print('round %2d: first %s; return %s' % (
                     round_ + 1,
                     ' '.join('%s %.0f' % (n, results['first'][n][-1]) for n in names),
