@@ -3,8 +3,12 @@
 
 #include "shell/registry.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
@@ -20,7 +24,7 @@ EM_JS(double, schoolmath_fit_canvas, (int neededWidth, int neededHeight), {
 });
 
 EM_JS(void, schoolmath_touch_as_mouse, (int doubleClickMs, int breadth), {
-    Module["schoolmathPage"].touchAsMouse(doubleClickMs, breadth);
+    Module["schoolmathPage"].touchAsMouse(doubleClickMs, breadth, "schoolmathTakeBackPress");
 });
 
 EM_JS(void, schoolmath_listen_for_page_keys, (), {
@@ -40,6 +44,24 @@ void pageKey(int key)
 {
     if (auto* listener = shell::Registry::instance().findChild<browser::PageKeyListener*>())
         listener->keyPressed(static_cast<browser::PageKey>(key));
+}
+
+// A finger's press taken back (page.js, when a second finger makes the touch
+// a pinch; the pointer is back where it went down): the window under it gets
+// the release beyond its client area, so that the control pressed lets go
+// without a click, as a mouse released away from it. Qt's browser platform
+// itself hands no window a release outside its frame.
+void takeBackPress()
+{
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    QWindow* window = QGuiApplication::topLevelAt(QCursor::pos());
+    if (!window)
+        return;
+    const QPointF outside(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, window->mapToGlobal(outside), Qt::LeftButton,
+                        Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &release);
 }
 
 class FirstFrameMark : public QObject {
@@ -63,6 +85,7 @@ protected:
 EMSCRIPTEN_BINDINGS(schoolmath_page)
 {
     emscripten::function("schoolmathPageKey", &pageKey);
+    emscripten::function("schoolmathTakeBackPress", &takeBackPress);
 }
 
 namespace browser {

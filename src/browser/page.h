@@ -26,6 +26,8 @@ double fitCanvasTo(QSize needed);
 // or a border can be dragged. Qt's own touch path would hand the touch to
 // the controls only, at the wrong place on a scaled canvas. Two taps make a
 // double click within `doubleClickMs` and `breadth` pixels of each other.
+// Two fingers are the browser's, which zooms the page: the press the first
+// one gave is taken back, with no click.
 void touchActsAsMouse(int doubleClickMs, int breadth);
 
 // The page's own keys for what a window manager gives on a desktop: Alt+N

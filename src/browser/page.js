@@ -69,62 +69,108 @@
   }
 
   // Qt 6.4 takes only the mouse's pointer events for its windows' frames and
-  // controls; a touch goes another way, to the controls alone. Each pointer
-  // event of a finger or pen on the canvas is taken before Qt sees it and
-  // sent again as the mouse's, and the touch events themselves are kept from
-  // Qt (their default, the browser's panning and zooming and its emulated
-  // mouse events, is prevented too). A tap that follows a tap within Qt's
-  // double click interval and a finger's breadth away lands on the first
-  // tap's place, so that Qt, which asks five pixels of a mouse, sees a
-  // double click.
-  function touchAsMouse(doubleClickMs, breadth) {
+  // controls; a touch goes another way, to the controls alone. One finger or
+  // a pen on the canvas acts as the mouse: each of its pointer events is
+  // taken before Qt sees it and sent again as the mouse's (and its default,
+  // the browser's emulated mouse events, is prevented). Two fingers are the
+  // browser's: the canvas lets them pinch to zoom the page (touch-action),
+  // and once a second finger is down, the first finger's press is taken back
+  // and nothing of that touch reaches Qt until every finger is up. Touch
+  // events themselves are kept from Qt, their default left to the browser.
+  // A tap that follows a tap within Qt's double click interval and a
+  // finger's breadth away lands on the first tap's place, so that Qt, which
+  // asks five pixels of a mouse, sees a double click.
+  function touchAsMouse(doubleClickMs, breadth, takeBack) {
     var screen = canvas();
     if (!screen || screen.schoolmathTouch)
       return;
     screen.schoolmathTouch = true;
-    screen.style.touchAction = "none";
+    var style = screen.style;
+    style.touchAction = "pinch-zoom";
+    style.webkitUserSelect = style.userSelect = "none";
+    style.webkitTouchCallout = "none";
+    style.webkitTapHighlightColor = "transparent";
     var lastTap = null;
-    var shift = {};
+    var down = {};       // the fingers and pens on the canvas, by pointer id
+    var mouse = null;    // the one acting as the mouse: its id, where it went down, its shift
+    // One of the mouse's pointer events, at (x, y) of the page, as the finger
+    // acting as the mouse gives it.
+    function send(type, x, y, event) {
+      screen.dispatchEvent(new PointerEvent(type, {
+        bubbles: true, cancelable: true, composed: true,
+        pointerId: mouse.pointerId, pointerType: "mouse", isPrimary: true,
+        clientX: x, clientY: y, screenX: x + event.screenX - event.clientX, screenY: y + event.screenY - event.clientY,
+        button: type === "pointermove" ? -1 : 0, buttons: type === "pointerup" ? 0 : 1,
+        altKey: event.altKey, ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, metaKey: event.metaKey
+      }));
+    }
+    // The press taken back without a click: the pointer goes back to where
+    // it went down (a window dragged by its title bar or border returns to
+    // its place), the program has the control pressed let go of it (the
+    // module's function takeBack), and the release comes far beyond the
+    // canvas, where Qt ends what its frames began and reaches no control.
+    function cancel(event) {
+      send("pointermove", mouse.x, mouse.y, event);
+      if (Module[takeBack])
+        Module[takeBack]();
+      var box = Element.prototype.getBoundingClientRect.call(screen);
+      send("pointerup", box.left - 10000, box.top - 10000, event);
+      mouse = null;
+    }
     function resend(event) {
       if (event.target !== screen || event.pointerType === "mouse")
         return;
       event.stopImmediatePropagation();
       event.preventDefault();
-      var type = event.type === "pointercancel" ? "pointerup" : event.type;
-      var x = event.clientX;
-      var y = event.clientY;
-      if (type === "pointerdown") {
+      var ours = mouse && mouse.pointerId === event.pointerId;
+      var x = event.clientX + (ours ? mouse.by[0] : 0);
+      var y = event.clientY + (ours ? mouse.by[1] : 0);
+      switch (event.type) {
+      case "pointerdown":
+        down[event.pointerId] = true;
+        if (Object.keys(down).length > 1) {
+          if (mouse)
+            cancel(event);
+          return;
+        }
         var near = lastTap && event.timeStamp - lastTap.time < doubleClickMs
-                   && Math.hypot(x - lastTap.x, y - lastTap.y) < breadth;
-        shift[event.pointerId] = near ? [lastTap.x - x, lastTap.y - y] : [0, 0];
-      }
-      var by = shift[event.pointerId] || [0, 0];
-      x += by[0];
-      y += by[1];
-      if (type === "pointerup") {
+                   && Math.hypot(event.clientX - lastTap.x, event.clientY - lastTap.y) < breadth;
+        var by = near ? [lastTap.x - event.clientX, lastTap.y - event.clientY] : [0, 0];
+        mouse = {pointerId: event.pointerId, x: event.clientX + by[0], y: event.clientY + by[1], by: by};
+        send("pointerdown", mouse.x, mouse.y, event);
+        return;
+      case "pointermove":
+        if (ours)
+          send("pointermove", x, y, event);
+        return;
+      default:  // pointerup, pointercancel
+        delete down[event.pointerId];
+        if (!ours)
+          return;
+        if (event.type === "pointercancel") {
+          cancel(event);
+          return;
+        }
+        send("pointerup", x, y, event);
         lastTap = {time: event.timeStamp, x: x, y: y};
-        delete shift[event.pointerId];
+        mouse = null;
+        return;
       }
-      screen.dispatchEvent(new PointerEvent(type, {
-        bubbles: true, cancelable: true, composed: true,
-        pointerId: event.pointerId, pointerType: "mouse", isPrimary: event.isPrimary,
-        clientX: x, clientY: y, screenX: event.screenX + by[0], screenY: event.screenY + by[1],
-        button: type === "pointermove" ? -1 : 0, buttons: type === "pointerup" ? 0 : 1,
-        altKey: event.altKey, ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, metaKey: event.metaKey
-      }));
     }
     function keep(event) {
       if (event.target !== screen)
         return;
       event.stopImmediatePropagation();
-      if (event.cancelable)
-        event.preventDefault();
+      // The last finger up: whatever pointer event went astray, the next
+      // touch starts afresh.
+      if (event.touches.length === 0 && (event.type === "touchend" || event.type === "touchcancel"))
+        down = {};
     }
     ["pointerdown", "pointermove", "pointerup", "pointercancel"].forEach(function (type) {
       window.addEventListener(type, resend, true);
     });
     ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
-      window.addEventListener(type, keep, {capture: true, passive: false});
+      window.addEventListener(type, keep, {capture: true, passive: true});
     });
   }
 
