@@ -9,12 +9,15 @@
 #include "browser/taskbar.h"
 #include "shell/form.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
 #include <emscripten.h>
 
+#include <memory>
 #include <tuple>
 
 using namespace testing;
@@ -131,6 +134,71 @@ QString activeWindow()
     return form ? form->name() : QString();
 }
 
+
+// Pointer events as the browser hands them to the canvas, at a point of Qt's
+// screen: a mouse's, or a finger's (pointer ids from 2). Qt asks the browser
+// to capture the pointer, which a pointer made up by a script cannot be: the
+// canvas's capture does nothing in these tests.
+void pointer(const char* type, QPoint at, const char* kind = "mouse", int id = 1)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const bool up = qstrcmp(type, "pointerup") == 0 || qstrcmp(type, "pointercancel") == 0;
+    const bool move = qstrcmp(type, "pointermove") == 0;
+    emscripten_run_script(qPrintable(
+        QStringLiteral("(function() { var canvas = Module.schoolmathPage.canvas();"
+                       " canvas.setPointerCapture = canvas.releasePointerCapture = function() {};"
+                       " var box = Element.prototype.getBoundingClientRect.call(canvas);"
+                       " var scale = box.width / %1;"
+                       " canvas.dispatchEvent(new PointerEvent('%2', {bubbles: true, cancelable: true, composed: true,"
+                       " pointerId: %3, pointerType: '%4', isPrimary: %5, clientX: box.left + %6 * scale,"
+                       " clientY: box.top + %7 * scale, button: %8, buttons: %9})); })()")
+            .arg(screen.width())
+            .arg(QLatin1String(type))
+            .arg(id)
+            .arg(QLatin1String(kind))
+            .arg(id <= 2 ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(at.x() - screen.left())
+            .arg(at.y() - screen.top())
+            .arg(move ? -1 : 0)
+            .arg(up ? 0 : 1)));
+}
+
+// A press at `from`, a pointer drawn in steps to `to`, the release there.
+void drag(QPoint from, QPoint to, const char* kind = "mouse", int id = 1)
+{
+    pointer("pointerdown", from, kind, id);
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        pointer("pointermove", from + (to - from) * step / steps, kind, id);
+        QTest::qWait(10);
+    }
+    pointer("pointerup", to, kind, id);
+    QTest::qWait(100);  // the compositor's frames, where a window without pixels would warn
+}
+
+void tap(QPoint at, const char* kind = "mouse", int id = 1)
+{
+    pointer("pointerdown", at, kind, id);
+    pointer("pointerup", at, kind, id);
+    settle();
+}
+
+// What a window's frame draws and takes, as Qt's browser platform lays it
+// out: a border of 4 pixels around a title bar of 18, its buttons 14 pixels
+// square, 2 apart, from the right: close, maximise, minimise.
+constexpr int frameBorder = 4;
+QPoint titleButtonCentre(const QWindow& window, int fromTheRight)
+{
+    const QRect frame = window.frameGeometry();
+    return {frame.right() - frameBorder - 16 * (fromTheRight + 1) + 7, frame.top() + frameBorder + 2 + 7};
+}
+
+// The warnings of a window drawn without pixels: a test fails on them.
+void failOnEmptyWindowWarnings()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("null image|Paint device returned engine|Painter not active")));
+}
+
 }  // namespace
 
 class BrowserDesktopTest : public QObject {
@@ -153,6 +221,12 @@ private slots:
     void pageKeys();
     void taskBarIsNoWindowOfTheProgram();
     void noticeShowsItsShape();
+    void taskBarKeepsItsPlace_data();
+    void taskBarKeepsItsPlace();
+    void resizeKeepsTheWindowWhole_data();
+    void resizeKeepsTheWindowWhole();
+    void secondFingerTakesBackTheTap_data();
+    void secondFingerTakesBackTheTap();
     void endTellsThePage();  // last: the program has ended after it
 };
 
@@ -488,6 +562,190 @@ void BrowserDesktopTest::noticeShowsItsShape()
         (qAlpha(drawn.pixel(corner)) == 0 ? clear : solid) += 1;
     QCOMPARE(clear, 2);  // the two corners beside the arrow
     QCOMPARE(qAlpha(drawn.pixel(drawn.rect().center())), 255);
+}
+
+void BrowserDesktopTest::taskBarKeepsItsPlace_data()
+{
+    QTest::addColumn<QPoint>("from");  // from the bar's top left corner
+    QTest::addColumn<QPoint>("by");
+    QTest::newRow("top edge dragged up over the windows") << QPoint(300, 1) << QPoint(0, -600);
+    QTest::newRow("top edge dragged down off the page") << QPoint(300, 1) << QPoint(0, 400);
+    QTest::newRow("just above the top edge, dragged up") << QPoint(300, -3) << QPoint(0, -600);
+    QTest::newRow("top left corner dragged in") << QPoint(1, 1) << QPoint(500, -300);
+    QTest::newRow("top right corner dragged in") << QPoint(-2, 1) << QPoint(-500, -300);
+    QTest::newRow("along the top edge") << QPoint(20, 2) << QPoint(900, 0);
+}
+
+// The bar is the page's own, frameless: no edge of it resizes it, and it is
+// painted whole. The main page's buttons above it stay uncovered.
+void BrowserDesktopTest::taskBarKeepsItsPlace()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, by);
+    failOnEmptyWindowWarnings();
+    System system;
+    system.start();
+    act(ok);
+    browser::TaskBar* bar = taskBar();
+    const QRect place = bar->geometry();
+    const QPoint start(from.x() < 0 ? place.right() + 1 + from.x() : place.left() + from.x(), place.top() + from.y());
+    drag(start, start + by);
+    QCOMPARE(bar->geometry(), place);
+    QCOMPARE(place.height(), browser::TaskBar::barHeight);
+    QWidget* exit = control(win.main, QStringLiteral("Command6"));
+    QCOMPARE(QGuiApplication::topLevelAt(onScreen(exit).center()), window(win.main)->windowHandle());
+    // Its buttons still answer.
+    const QRect clock = buttonRect(win.clock).translated(place.topLeft());
+    tap(buttonRect(win.main).translated(place.topLeft()).center());
+    QTRY_COMPARE(activeWindow(), win.main);
+    tap(clock.center());
+    QTRY_COMPARE(activeWindow(), win.clock);
+}
+
+void BrowserDesktopTest::resizeKeepsTheWindowWhole_data()
+{
+    QTest::addColumn<QString>("window");    // a window of the program, or "min 200x100" / "fixed 200x100"
+    QTest::addColumn<QString>("corner");    // where it is taken: t(op), b(ottom), l(eft), r(ight)
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QString>("expected");  // "smallest", "grown", "at the top", or its size "WxH"
+    QTest::newRow("the clock's top right corner to a sliver") << win.clock << "tr" << QPoint(-364, 270)
+                                                             << "smallest";
+    QTest::newRow("the clock's bottom right corner past its top left") << win.clock << "br" << QPoint(-900, -900)
+                                                                       << "smallest";
+    QTest::newRow("the clock's left edge past its right") << win.clock << "l" << QPoint(900, 0) << "smallest";
+    QTest::newRow("the start prompt's bottom left corner past its top right") << win.prompt << "bl"
+                                                                              << QPoint(900, -900) << "smallest";
+    QTest::newRow("the clock made larger") << win.clock << "br" << QPoint(15, 30) << "grown";
+    QTest::newRow("the top edge stops at the top of the page") << win.prompt << "t" << QPoint(0, -2000)
+                                                               << "at the top";
+    QTest::newRow("a minimum size kept") << "min 200x100" << "br" << QPoint(-900, -900) << "200x100";
+    QTest::newRow("a fixed size kept") << "fixed 200x100" << "tl" << QPoint(50, 50) << "200x100";
+}
+
+// A window taken by its border and drawn small: it keeps a client area of a
+// pixel's height and its title bar's buttons, which still work (so it is
+// wider than a pixel), and its own size bounds; a window of fixed size keeps
+// its size. The edges not dragged stay where they were.
+void BrowserDesktopTest::resizeKeepsTheWindowWhole()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, corner);
+    QFETCH(QPoint, by);
+    QFETCH(QString, expected);
+    failOnEmptyWindowWarnings();
+    System system;
+    system.start();
+    std::unique_ptr<QWidget> own;
+    QWidget* shown = nullptr;
+    if (window.startsWith(QLatin1String("min ")) || window.startsWith(QLatin1String("fixed "))) {
+        own = std::make_unique<QWidget>();
+        own->setGeometry(300, 300, 320, 160);
+        const QSize bound(200, 100);
+        own->setMinimumSize(bound);
+        if (window.startsWith(QLatin1String("fixed ")))
+            own->setFixedSize(bound);
+        own->show();
+        shown = own.get();
+    } else {
+        if (window != win.prompt)
+            act(ok);
+        shown = testing::window(window);
+    }
+    settle();
+    QVERIFY(shown && shown->isVisible());
+    QWindow* handle = shown->windowHandle();
+    const QRect before = shown->geometry();
+    const QRect frame = shown->frameGeometry();
+    const bool left = corner.contains(QLatin1Char('l'));
+    const bool top = corner.contains(QLatin1Char('t'));
+    const QPoint start(left ? frame.left() + 1 : corner.contains(QLatin1Char('r')) ? frame.right() - 1 : frame.center().x(),
+                       top ? frame.top() + 1 : corner.contains(QLatin1Char('b')) ? frame.bottom() - 1 : frame.center().y());
+    drag(start, start + by);
+    settle();
+    const QRect after = shown->geometry();
+    const QString size = QStringLiteral("%1x%2").arg(after.width()).arg(after.height());
+    if (expected == QLatin1String("smallest")) {
+        // As small as it goes in each direction it was drawn.
+        if (left || corner.contains(QLatin1Char('r')))
+            QVERIFY2(after.width() >= 1 && after.width() < before.width(), qPrintable(size));
+        if (top || corner.contains(QLatin1Char('b')))
+            QVERIFY2(after.height() == 1, qPrintable(size));
+    } else if (expected == QLatin1String("grown")) {
+        QCOMPARE(after.size(), before.size() + QSize(by.x(), by.y()));
+    } else if (expected == QLatin1String("at the top")) {
+        QCOMPARE(shown->frameGeometry().top(), QGuiApplication::primaryScreen()->geometry().top());
+    } else {
+        QCOMPARE(size, expected);
+    }
+    QCOMPARE(left ? after.right() : after.left(), left ? before.right() : before.left());
+    QCOMPARE(top ? after.bottom() : after.top(), top ? before.bottom() : before.top());
+    QCOMPARE(handle->geometry(), after);
+    QCOMPARE(QGuiApplication::topLevelAt(shown->frameGeometry().center()), handle);
+
+    // The title bar keeps its buttons: the start prompt's minimise, then
+    // every window's close box.
+    if (window == win.prompt) {
+        tap(titleButtonCentre(*handle, 2));
+        QTRY_VERIFY(shown->isMinimized());
+        return;
+    }
+    tap(titleButtonCentre(*handle, 0));
+    QTRY_VERIFY(!shown->isVisible());
+}
+
+void BrowserDesktopTest::secondFingerTakesBackTheTap_data()
+{
+    QTest::addColumn<QString>("control");  // of the start prompt, or "title": its title bar
+    QTest::addColumn<QPoint>("moved");     // how far the first finger went before the second came
+    QTest::newRow("on Ok") << "Command1" << QPoint(0, 0);
+    QTest::newRow("on Ok, moved a little") << "Command1" << QPoint(3, 2);
+    QTest::newRow("on Cancel") << "Command2" << QPoint(0, 0);
+    QTest::newRow("on the title bar, dragged") << "title" << QPoint(60, 40);
+}
+
+// A second finger makes the touch a pinch, which is the browser's: the
+// first finger's press is taken back. Nothing is clicked, no button stays
+// pressed, a window dragged returns to its place, and the next tap works.
+void BrowserDesktopTest::secondFingerTakesBackTheTap()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, moved);
+    System system;
+    system.start();
+    QWidget* prompt = window(win.prompt);
+    QTRY_VERIFY(prompt->isVisible());
+    const QRect place = prompt->geometry();
+    QAbstractButton* pressed = nullptr;
+    QPoint at;
+    if (control == QLatin1String("title")) {
+        at = QPoint(prompt->frameGeometry().left() + 60, prompt->frameGeometry().top() + frameBorder + 9);
+    } else {
+        pressed = qobject_cast<QAbstractButton*>(testing::control(win.prompt, control));
+        QVERIFY(pressed);
+        at = onScreen(pressed).center();
+    }
+    pointer("pointerdown", at, "touch", 3);
+    if (!moved.isNull())
+        pointer("pointermove", at + moved, "touch", 3);
+    settle();
+    if (pressed)
+        QVERIFY(pressed->isDown());
+    pointer("pointerdown", at + QPoint(80, 40), "touch", 4);
+    pointer("pointermove", at + moved + QPoint(-20, -10), "touch", 3);
+    pointer("pointermove", at + QPoint(120, 60), "touch", 4);
+    pointer("pointercancel", at + moved, "touch", 3);
+    pointer("pointercancel", at + QPoint(120, 60), "touch", 4);
+    settle();
+    QTest::qWait(200);
+    QVERIFY(prompt->isVisible());
+    QCOMPARE(prompt->geometry(), place);
+    QCOMPARE(system.endCount(), 0);
+    QVERIFY(!isVisible(win.main));
+    if (pressed)
+        QVERIFY(!pressed->isDown());
+    // The next tap is a click again.
+    tap(onScreen(testing::control(win.prompt, QStringLiteral("Command1"))).center(), "touch", 5);
+    QTRY_VERIFY(isVisible(win.main));
 }
 
 // Without a test's own end, the program's: every window unloaded, the task

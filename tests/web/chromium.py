@@ -557,6 +557,20 @@ class Page:
             if message.get('method') == method and (predicate is None or predicate(message.get('params', {}))):
                 return message.get('params', {})
 
+    def wait_first(self, methods, timeout=30):
+        """(method, params) of the next event named one of methods, None after timeout."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            try:
+                message = self._events.get(timeout=left)
+            except queue.Empty:
+                continue
+            if message.get('method') in methods:
+                return message['method'], message.get('params', {})
+
     def drain_events(self):
         while True:
             try:

@@ -31,6 +31,7 @@ import json
 import math
 import os
 import sys
+import threading
 import time
 import traceback
 import urllib.parse
@@ -562,6 +563,241 @@ def requests_and_storage(walker, own, server=None):
     check(not any(stored.values()), '%s: the page left behind: %s' % (walker.case, stored))
 
 
+# ------------------------------------------- borders, zoom, leaving the page
+
+# What Qt writes when it draws a window that has no pixels.
+EMPTY_WINDOW_WARNINGS = ('null image', 'Paint device returned engine', 'Painter not active')
+
+
+def console_clean(walker):
+    found = [line for line in walker.page.console_text().split('\n')
+             if any(warning in line for warning in EMPTY_WINDOW_WARNINGS)]
+    check(not found, '%s: the console says %s' % (walker.case, found))
+
+
+def task_bar_on_screen(walker, shot):
+    """The task bar's face as the screen shows it (CSS px): the area of its
+    colour around its right end, where no button reaches."""
+    area = walker.area
+    s = area.scale
+    x, y = area.to_page(area.screen[0] - 3, area.screen[1] - DesktopArea.TASK_BAR_HEIGHT / 2)
+    bottom = area.origin[1] + area.room[1]
+    return shot.area_around(x, y, (area.origin[0], bottom - 200 * s, area.room[0], 200 * s))
+
+
+def touch_swipe(page, points, hold=0.02):
+    """One finger down at the first point, drawn through the others, and up."""
+    for n, (x, y) in enumerate(points):
+        page.send('Input.dispatchTouchEvent', {
+            'type': 'touchStart' if n == 0 else 'touchMove',
+            'touchPoints': [{'x': x, 'y': y, 'id': 0, 'radiusX': 1, 'radiusY': 1, 'force': 1}]})
+        time.sleep(hold)
+    page.send('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+
+def steps(start, end, count=10):
+    return [(start[0] + (end[0] - start[0]) * i / count, start[1] + (end[1] - start[1]) * i / count)
+            for i in range(count + 1)]
+
+
+def extent(shot, x, y, dx, dy, background):
+    """From (x, y), the last point in the direction (dx, dy) before the
+    background colour or the edge of the screenshot (CSS px, a device pixel
+    at a time)."""
+    step = 1 / shot.ratio
+    last = (x, y)
+    while True:
+        nx, ny = last[0] + dx * step, last[1] + dy * step
+        if not (0 <= nx * shot.ratio < shot.image.width and 0 <= ny * shot.ratio < shot.image.height):
+            return last
+        if shot.pixel(nx, ny) == background:
+            return last
+        last = (nx, ny)
+
+
+def task_bar_keeps_its_place(walker):
+    """The bar's top edge dragged up and down with the mouse, its top left
+    corner dragged in, a finger swiped along it: it stays where it is, as
+    high as it is, and the main page's buttons above it stay uncovered."""
+    shot = walker.shot()
+    bar = task_bar_on_screen(walker, shot)
+    check(bar and near((bar[2], bar[3]), (walker.area.room[0], (DesktopArea.TASK_BAR_HEIGHT - 2) * walker.area.scale),
+                       walker.tolerance()),
+          '%s: no task bar along the bottom of the page: %s' % (walker.case, bar and fmt(bar)))
+    edge = bar[1] - 2 * walker.area.scale   # the bar's top pixel
+    middle = walker.area.origin[0] + walker.area.room[0] / 2
+    gestures = [
+        ('dragged-up', lambda: walker.page.drag(middle, edge + 1, middle, 300)),
+        ('dragged-down', lambda: walker.page.drag(middle, edge + 1, middle, walker.height - 1)),
+        ('corner-dragged-in', lambda: walker.page.drag(walker.area.origin[0] + 1, edge + 1, 400, 200)),
+        ('swiped', lambda: touch_swipe(walker.page, steps((60, edge + 1), (middle + 300, edge - 2)))),
+    ]
+    for name, gesture in gestures:
+        gesture()
+        time.sleep(0.3)
+        after = walker.shot()
+        walker.save('task-bar-' + name, after)
+        found = task_bar_on_screen(walker, after)
+        check(found and near(found, bar, walker.tolerance()),
+              '%s: the task bar %s stands at %s, was at %s' % (walker.case, name, found and fmt(found), fmt(bar)))
+        walker.wait_window(names.mainPage)
+    console_clean(walker)
+
+
+def clock_dragged_to_a_sliver(walker):
+    """The clock taken by its frame's top right corner and drawn down past its
+    bottom left, as random input found it: it keeps a client area of a pixel
+    under its title bar, wide enough for its close box, which closes it; and
+    nothing is drawn without pixels."""
+    s = walker.area.scale
+    x, y, w, h = walker.found.get(names.clock) or walker.expected(names.clock)
+    border = DesktopArea.FRAME[2]
+    before = walker.shot()
+    # The desktop beside the clock, and the clock's frame: its border around
+    # the client area, its top found on the screen.
+    background = before.pixel(x - (border + 6) * s, y + h / 2)
+    left, right, bottom = x - border * s, x + w + border * s - 1 / walker.ratio, y + h + border * s - 1 / walker.ratio
+    top = extent(before, x + w - 10 * s, y - 1 / walker.ratio, 0, -1, background)[1]
+    title = (y - top) / s   # the title bar with the borders above and below it
+    walker.page.drag(right - 1, top + 1, right - 1 - 364 * s, top + 1 + 270 * s)
+    time.sleep(0.3)
+    shot = walker.shot()
+    walker.save('clock-sliver', shot)
+    check(shot.pixel(x + w - 3 * s, y + 3 * s) == background,
+          '%s: the clock still stands at its size after the drag' % walker.case)
+    # Its left and bottom edges stay; its right and top are found from there.
+    inside = (left + 2 * s, bottom - 2 * s)
+    found_right = extent(shot, inside[0], inside[1], 1, 0, background)[0]
+    found_top = extent(shot, inside[0], inside[1], 0, -1, background)[1]
+    width = (found_right - left) / s + 1 / walker.ratio
+    height = (bottom - found_top) / s + 1 / walker.ratio
+    # A pixel of client area under the title bar and the borders; room for
+    # the system menu and the close box, 16 pixels each, side by side.
+    check(abs(height - (title + border + 1)) <= 1,
+          '%s: the clock\'s frame is %.1f pixels high, wanted %.1f' % (walker.case, height, title + border + 1))
+    check(2 * border + 2 * 16 <= width <= 2 * border + 4 * 16,
+          '%s: the clock\'s frame is %.1f pixels wide' % (walker.case, width))
+    walker.found[names.clock] = (x, bottom - border * s, width * s - 2 * border * s, s)
+    walker.page.click(*close_box(walker, names.clock))
+    time.sleep(0.3)
+    closed = walker.shot()
+    check(closed.pixel(*inside) == background, '%s: the clock\'s close box did not close it' % walker.case)
+    walker.save('clock-closed', closed)
+    console_clean(walker)
+
+
+def resize_walk(args, case):
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        ok_gives_main_page_and_ticking_clock(walker)
+        task_bar_keeps_its_place(walker)
+        clock_dragged_to_a_sliver(walker)
+        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+
+
+def two_finger_pinch(page, x, y, start, end, count=12):
+    """Two fingers down either side of (x, y), start CSS px from it, drawn
+    apart to end px: a pinch that zooms in, as the browser recognises it from
+    real touches. (Input.synthesizePinchGesture with touch as its source
+    zooms not even a bare page in headless Chromium 156; from the default
+    source it is a touch pad's pinch, which goes around touch events.)"""
+    def fingers(d):  # the first finger on the right, the second on the left
+        return [{'x': x + d, 'y': y, 'id': 0, 'radiusX': 1, 'radiusY': 1, 'force': 1},
+                {'x': x - d, 'y': y, 'id': 1, 'radiusX': 1, 'radiusY': 1, 'force': 1}]
+    page.send('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': fingers(start)})
+    for n in range(1, count + 1):
+        time.sleep(0.016)
+        page.send('Input.dispatchTouchEvent', {'type': 'touchMove',
+                                               'touchPoints': fingers(start + (end - start) * n / count)})
+    page.send('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+
+def pinch_zoom(args, case, width, height, ratio, mobile):
+    """Two fingers pinch the page larger over the start prompt's buttons, the
+    first of them down on Cancel, the second on Ok: the page zooms, and the
+    fingers click nothing (Cancel would end the program). A tap on Ok while
+    zoomed lands on Ok."""
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, width, height, ratio, 'ru', server.origin)
+        page.set_viewport(width, height, ratio, mobile=mobile)
+        page.enable_touch()
+        walker = Walker(page, (width, height, ratio), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        ok = walker.control_centre(names.startPrompt, 'Command1')
+        cancel = walker.control_centre(names.startPrompt, 'Command2')
+        centre = ((ok[0] + cancel[0]) / 2, (ok[1] + cancel[1]) / 2)
+        two_finger_pinch(page, centre[0], centre[1], cancel[0] - centre[0], 2.5 * (cancel[0] - centre[0]))
+        time.sleep(0.5)
+        scale, dx, dy, seen_width, seen_height = page.evaluate(
+            '[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop, '
+            'visualViewport.width, visualViewport.height]')
+        check(scale > 1.5, '%s: a pinch left the page at scale %.2f' % (case, scale))
+        walker.save('zoomed')
+        check(walker.element_shown('#qtcanvas') and not walker.element_shown('#ended'),
+              '%s: the pinch that began on Cancel ended the program' % case)
+        # Ok where the zoomed page shows it. The protocol takes a touch's
+        # place in CSS pixels from the corner of what the zoom shows.
+        at = (ok[0] - dx, ok[1] - dy)
+        check(0 <= at[0] < seen_width and 0 <= at[1] < seen_height,
+              '%s: Ok at %s is out of sight at scale %.2f' % (case, fmt(ok), scale))
+        page.tap(*at)
+        time.sleep(0.5)
+        page.send('Emulation.setPageScaleFactor', {'pageScaleFactor': 1})
+        time.sleep(0.3)
+        walker.wait_window(names.mainPage, what=' after a tap on Ok at scale %.2f' % scale)
+        walker.save('ok-tapped-while-zoomed', walker.wait_window(names.clock))
+        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+
+
+def try_leaving(page, stay, timeout=10):
+    """Reloads the page, as leaving it would; returns the type of the dialog
+    the browser opened first (dismissed where stay, else accepted), None where
+    it left without asking."""
+    page.drain_events()
+    threading.Thread(target=lambda: page.send('Page.reload', {}, timeout=60), daemon=True).start()
+    event = page.wait_first(('Page.javascriptDialogOpening', 'Page.loadEventFired'), timeout=timeout)
+    check(event, 'the page neither asked nor left in %d s' % timeout)
+    method, params = event
+    if method == 'Page.loadEventFired':
+        return None
+    page.send('Page.handleJavaScriptDialog', {'accept': not stay})
+    return params.get('type')
+
+
+def leaving_asks_while_running(args, case):
+    """While the program runs, the browser asks before the page is left (and
+    the program runs on when the pupil stays); after its end, it does not."""
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        walker.click(names.startPrompt, 'Command1')
+        walker.wait_window(names.mainPage)
+        asked = try_leaving(page, stay=True)
+        check(asked == 'beforeunload', '%s: leaving the running program asked %r' % (case, asked))
+        time.sleep(0.5)
+        walker.save('stayed', walker.wait_window(names.mainPage, what=' after staying'))
+        asked = try_leaving(page, stay=False)
+        check(asked == 'beforeunload', '%s: leaving the running program again asked %r' % (case, asked))
+        page.wait_event('Page.loadEventFired', timeout=60)
+        walker.wait_first_frame()
+        walker.measure_room()
+        walker.bar = []
+        prompt_at_its_place(walker)
+        walker.click(names.startPrompt, 'Command2')
+        walker.wait_element('#ended')
+        walker.save('ended')
+        asked = try_leaving(page, stay=False)
+        check(asked is None, '%s: leaving the end page asked %r' % (case, asked))
+        walker.wait_first_frame()
+        walker.save('left-after-the-end', walker.wait_window(names.startPrompt))
+
+
 # --------------------------------------------------------------- the cases
 
 def served(page_folder):
@@ -678,6 +914,10 @@ CASES = {
     'en-1024x768': lambda a, c: whole_walk(a, c, 1024, 768, 1, 'en-US'),
     'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
     'cancel': cancel_ends,
+    'resize': resize_walk,
+    'pinch-zoom-phone-412x915': lambda a, c: pinch_zoom(a, c, 412, 915, 2.625, mobile=True),
+    'pinch-zoom-touch-screen-1280x800': lambda a, c: pinch_zoom(a, c, 1280, 800, 1, mobile=False),
+    'leaving': leaving_asks_while_running,
     'offline': offline_from_cache,
     'unsupported-no-webgl': lambda a, c: cannot_run(a, c, 'no-webgl'),
     'unsupported-no-webassembly': lambda a, c: cannot_run(a, c, 'no-webassembly'),
