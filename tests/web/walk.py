@@ -915,7 +915,7 @@ CASES = {
     'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
     'cancel': cancel_ends,
     'resize': resize_walk,
-    'pinch-zoom-phone-412x915': lambda a, c: pinch_zoom(a, c, 412, 915, 2.625, mobile=True),
+    'pinch-zoom-tablet-1024x768': lambda a, c: pinch_zoom(a, c, 1024, 768, 2, mobile=True),
     'pinch-zoom-touch-screen-1280x800': lambda a, c: pinch_zoom(a, c, 1280, 800, 1, mobile=False),
     'leaving': leaving_asks_while_running,
     'offline': offline_from_cache,
