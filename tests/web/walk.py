@@ -876,7 +876,9 @@ def offline_from_cache(args, case):
             page.wait_for('navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))', timeout=60)
             walker.wait_window(names.startPrompt)
             server.stop()
-            page.reload()
+            # The program runs: the browser asks before the page is left.
+            if try_leaving(page, stay=False):
+                page.wait_event('Page.loadEventFired', timeout=60)
             walker.wait_first_frame()
             walker.save('offline-prompt', walker.wait_window(names.startPrompt))
             check(page.evaluate('!!navigator.serviceWorker.controller'),
