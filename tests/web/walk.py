@@ -523,6 +523,17 @@ def home_minimises_calculator(walker, point):
               walker.case, bold, regular))
 
 
+def inserted_text_reaches_box(walker):
+    """Text that comes as an input method, an on-screen keyboard or
+    dictation gives it (an insertion, no key events) reaches the focused box."""
+    walker.click(names.mainPage, 'Command3')
+    walker.wait_window(names.calculator)
+    walker.click(names.calculator, 'A')
+    walker.page.insert_text('42')
+    walker.expect_box(names.calculator, 'A', '42', click=False)
+    walker.save('inserted')
+
+
 def exit_farewell_close_and_end(walker):
     # The calculator restored stands over the main page's "Exit": the main
     # page's task-bar button brings it to the front.
@@ -628,6 +639,16 @@ def cancel_ends(args, case):
         requests_and_storage(walker, same_origin(server.origin), server)
 
 
+def inserted_text(args, case):
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        ok_gives_main_page_and_ticking_clock(walker)
+        inserted_text_reaches_box(walker)
+
+
 def offline_from_cache(args, case):
     """Served once from localhost; the service worker keeps the page; with the
     server stopped, the page opens again from the worker's cache."""
@@ -678,6 +699,7 @@ CASES = {
     'en-1024x768': lambda a, c: whole_walk(a, c, 1024, 768, 1, 'en-US'),
     'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
     'cancel': cancel_ends,
+    'inserted-text-1280x1024': inserted_text,
     'offline': offline_from_cache,
     'unsupported-no-webgl': lambda a, c: cannot_run(a, c, 'no-webgl'),
     'unsupported-no-webassembly': lambda a, c: cannot_run(a, c, 'no-webassembly'),
