@@ -54,7 +54,6 @@ is not reached ends the device's walk. Screenshots of every step go to
 import argparse
 import collections
 import io
-import json
 import math
 import os
 import re
@@ -290,7 +289,9 @@ class TouchWalk:
         self.shots = shots
         self.width, self.height = device.width, device.height
         self.step = 0
-        self.faults = []          # what did not hold, in the order found
+        # What did not hold, in the order found: a message once, with the
+        # controls or steps it held for (a fault seen at every step is one line).
+        self.faults = collections.OrderedDict()
         self.scales = {}          # window -> the scale it was drawn at, per orientation
         self.smallest = None      # (width x height, control, orientation) of the smallest target met
         self.turns = 0
@@ -308,8 +309,15 @@ class TouchWalk:
     def compact(self):
         return compact_wanted(self.device.kind, self.width, self.height)
 
-    def fault(self, message):
-        self.faults.append('[%s] %s' % (self.held, message))
+    def fault(self, message, item=None):
+        """Records what did not hold; the same message again adds its item."""
+        items = self.faults.setdefault('[%s] %s' % (self.held, message), [])
+        if item and item not in items:
+            items.append(item)
+
+    def fault_lines(self):
+        return ['%s%s' % (message, ' (%s)' % ', '.join(items) if items else '')
+                for message, items in self.faults.items()]
 
     def save(self, step):
         self.step += 1
@@ -338,6 +346,22 @@ class TouchWalk:
                 self.fault('%s: %s' % (what, said))
                 return state
             time.sleep(0.1)
+
+    def settle(self, timeout=5):
+        """Waits until the page has laid itself out: the canvas fits the
+        page, and the windows, the controls and the switcher stand where they
+        stood a moment before."""
+        def places(state):
+            return (state['page'], state['canvas'], {i: w['rect'] for i, w in state['windows'].items()},
+                    {i: c['rect'] for i, c in state['controls'].items()}, [e['rect'] for e in state['switcher']])
+        deadline = time.monotonic() + timeout
+        before = places(self.state())
+        while time.monotonic() < deadline:
+            time.sleep(0.25)
+            now = places(self.state())
+            if now == before:
+                return
+            before = now
 
     # -- where things are
 
@@ -448,14 +472,14 @@ class TouchWalk:
             if focus['spellcheck']:
                 said.append('spellcheck on')
             if said:
-                self.fault('the focused %s for %s types with %s' % (where, label(control), ', '.join(said)))
+                self.fault('the focused %s types with %s, for' % (where, ', '.join(said)), control)
             mode = focus['inputMode']
             # iOS's number pads have no minus sign: a number box needs more.
             pads = ('none', 'decimal', 'numeric') if number and self.device.agent == 'ipad' else ('none',)
             if mode in pads:
-                self.fault('the focused %s for %s has inputmode=%r: %s' % (
-                    where, label(control), mode, 'no keyboard opens' if mode == 'none'
-                    else 'iPadOS\'s pad for it has no minus sign'))
+                self.fault('the focused %s has inputmode=%r: %s, for' % (
+                    where, mode, 'no keyboard opens' if mode == 'none'
+                    else 'iPadOS\'s pad for it has no minus sign'), control)
         rect = self.element(state, control)['rect']
         visual = state['visual']
         if not inside(rect, visual[:4]):
@@ -485,6 +509,7 @@ class TouchWalk:
             still = [g for g in gone if g in state['windows']]
             return 'shown beside %s, which should be gone' % still if still else None
         self.wait(shown, 'reaching %s «%s»' % (window, descriptions.title(window)), STEP_SECONDS, hard=True)
+        self.settle()
         if large:
             self.drawn_large(window)
         self.targets(window)
@@ -525,28 +550,40 @@ class TouchWalk:
         ratio = state['ratio']
         if canvas and canvas[0] * canvas[1] > (w * ratio + 2) * (h * ratio + 2):
             self.fault('the canvas is %dx%d device px, larger than the %dx%d page at ratio %g (%.0fx%.0f)' % (
-                canvas[0], canvas[1], w, h, ratio, w * ratio, h * ratio))
+                canvas[0], canvas[1], w, h, ratio, w * ratio, h * ratio), window)
         return state
 
     def targets(self, window):
         """The window's controls and the switcher's entries, measured from
         their elements."""
         state = self.state()
+        # The targets on the page: every control of the window in use and the
+        # switcher's entries, and the controls of other windows that the
+        # window in use does not cover.
+        drawn = state['windows'][window]['rect'] if window in state['windows'] else None
         rects = {i: c['rect'] for i, c in state['controls'].items()
-                 if c['kind'] in ('button', 'textbox') and c['rect'][2] > 0}
+                 if c['kind'] in ('button', 'textbox') and c['rect'][2] > 0
+                 and (i.startswith(window + '/') or not drawn or not overlap(c['rect'], drawn))}
         rects.update({e['id']: e['rect'] for e in state['switcher'] if e['rect'][2] > 0})
-        own = {i for i in rects if i.startswith(window + '/') or i.startswith('taskbar/')}
-        for i in own:
+        own = {i for i in rects if i.startswith(window + '/')}
+        for i in own | {i for i in rects if i.startswith('taskbar/')}:
             r = rects[i]
             if self.smallest is None or min(r[2], r[3]) < min(self.smallest[0][2], self.smallest[0][3]):
                 self.smallest = (r, i, self.held)
-        for said in target_faults(rects, own):
-            self.fault('target size: ' + said)
+        faults = target_faults(rects, own)
+        if faults:
+            self.fault('%s: %d of its %d targets are too small, first %s' % (
+                window, len(faults), len(own), faults[0]))
+        entries = sorted(i for i in rects if i.startswith('taskbar/'))
+        faults = target_faults(rects, set(entries))
+        if faults:
+            self.fault('the task bar\'s or switcher\'s entries are too small, first %s' % faults[0],
+                       '%d of %d' % (len(faults), len(entries)))
         if self.compact:
-            for e in state['switcher']:
-                if e['rect'][3] < MIN_SWITCHER_ENTRY - 0.01:
-                    self.fault('the switcher entry of %s is %s CSS px, under %d px high' % (
-                        e['window'], size(e['rect']), MIN_SWITCHER_ENTRY))
+            low = [e for e in state['switcher'] if e['rect'][3] < MIN_SWITCHER_ENTRY - 0.01]
+            for e in low:
+                self.fault('the switcher\'s entries are %.1f CSS px high, under %d' % (
+                    low[0]['rect'][3], MIN_SWITCHER_ENTRY), e['window'])
 
     def gone(self, window, minimised=False):
         """Waits until the window is no longer shown; minimised: it stays as
@@ -593,6 +630,7 @@ class TouchWalk:
         self.page.emulate_device(self.width, self.height, self.device.ratio, AGENTS[self.device.agent].mobile)
         self.wait(lambda s: None if s['page'] == [self.width, self.height] else 'the page is %s' % s['page'],
                   'turning to %s' % self.held, STEP_SECONDS, hard=True)
+        self.settle()
 
     def kept(self, what, boxes, window, minimised=(), alert_beside=None):
         """After a turn: the window in use, the boxes' texts, the minimised
@@ -641,8 +679,13 @@ class TouchWalk:
         w, h = state['page']
         # The balloon's arrow reaches to a pixel of the box: a few CSS px.
         if gap(rect, boxed) > 4:
-            self.fault('the notice at %s stands %.1f px from %s at %s, not beside it' % (
-                fmt(rect), gap(rect, boxed), label(control), fmt(boxed)))
+            boxes = [(gap(rect, c['rect']), i, c['value']) for i, c in state['controls'].items()
+                     if c['kind'] == 'textbox' and i.startswith(window + '/')]
+            nearest = min(boxes) if boxes else None
+            self.fault('the notice at %s stands %.1f px from %s at %s (which reads %r), not beside it%s' % (
+                fmt(rect), gap(rect, boxed), label(control), fmt(boxed), self.element(state, control)['value'],
+                '; it stands beside %s, which reads %r' % (label(nearest[1]), nearest[2])
+                if nearest and nearest[0] <= 4 else ''))
         if not inside(rect, state['visual'][:4]):
             self.fault('the notice at %s is partly out of sight (%s)' % (fmt(rect), fmt(state['visual'][:4])))
         if window in state['windows'] and not overlap(rect, state['windows'][window]['rect']):
@@ -811,8 +854,6 @@ def farewell_and_end(walk):
     walk.wait(lambda s: None if s['ended'] else 'not shown; the page shows %s' % sorted(s['windows']),
               'the end page', STEP_SECONDS, hard=True)
     walk.save('ended')
-    if walk.page.exceptions:
-        walk.fault('the page threw: %s' % walk.page.exceptions)
 
 
 STEPS = [prompt_ok, pythagoras, quadratic, figures, help_windows, calculator, farewell_and_end]
@@ -842,6 +883,8 @@ def run_device(args, name, server):
                 step(walk)
         except WalkFailure as failure:
             ended = str(failure)
+        for thrown in page.exceptions:
+            walk.fault('the page threw %s' % thrown.split('\n')[0])
         return walk, ended
 
 
@@ -853,7 +896,7 @@ def report(name, walk, ended):
         r, i, held = walk.smallest
         lines.append('  smallest target: %s, %s CSS px (at %s)' % (label(i), size(r), held))
     lines.append('  scales drawn: %s' % (scales or 'none measured'))
-    for fault in walk.faults:
+    for fault in walk.fault_lines():
         lines.append('  - ' + fault)
     if ended:
         lines.append('  - the walk ended: ' + ended)

@@ -530,7 +530,9 @@ def inserted_text_reaches_box(walker):
     walker.wait_window(names.calculator)
     walker.click(names.calculator, 'A')
     walker.page.insert_text('42')
-    walker.expect_box(names.calculator, 'A', '42', click=False)
+    text = walker.read_box(names.calculator, 'A', click=False)
+    check(text == '42', '%s: %s.A reads %s after inserting "42"' % (
+        walker.case, names.calculator, 'nothing' if text.startswith('\u2400') else repr(text)))
     walker.save('inserted')
 
 
