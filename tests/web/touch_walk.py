@@ -462,8 +462,11 @@ class TouchWalk:
         state = self.wait(wrong, 'a tap on %s' % label(control), timeout=2)
         focus = state['focus']
         if focus and focus['editable']:
-            where = '%s%s at %s' % (focus['tag'], '#' + focus['id'] if focus['id'] else
-                                    ' of ' + focus['mirror'] if focus['mirror'] else '', fmt(focus['rect']))
+            if focus['mirror'] == control:
+                where = 'element of the box in the page\'s tree'
+            else:
+                where = '%s%s at %s' % (focus['tag'], '#' + focus['id'] if focus['id'] else
+                                        ' of ' + focus['mirror'] if focus['mirror'] else '', fmt(focus['rect']))
             said = []
             if focus['autocapitalize'] not in ('off', 'none'):
                 said.append('autocapitalize=%r' % focus['autocapitalize'])
