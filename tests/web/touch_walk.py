@@ -293,8 +293,7 @@ class TouchWalk:
         # controls or steps it held for (a fault seen at every step is one line).
         self.faults = collections.OrderedDict()
         self.scales = {}          # window -> the scale it was drawn at, per orientation
-        self.smallest = None      # (width x height, control, orientation) of the smallest target met
-        self.turns = 0
+        self.smallest = None      # (rect, control, orientation) of the smallest target met
 
     # -- reading and recording
 
@@ -348,9 +347,9 @@ class TouchWalk:
             time.sleep(0.1)
 
     def settle(self, timeout=5):
-        """Waits until the page has laid itself out: the canvas fits the
-        page, and the windows, the controls and the switcher stand where they
-        stood a moment before."""
+        """Waits until the page has laid itself out: the canvas, the
+        windows, the controls and the switcher are as they were a moment
+        before (a turn resizes the page first and the canvas after)."""
         def places(state):
             return (state['page'], state['canvas'], {i: w['rect'] for i, w in state['windows'].items()},
                     {i: c['rect'] for i, c in state['controls'].items()}, [e['rect'] for e in state['switcher']])
@@ -519,11 +518,11 @@ class TouchWalk:
         return self.save(step)
 
     def drawn_large(self, window, beside=None):
-        """Where the page cannot show the desktop, the window in use stands
-        alone on the page, at least at its desktop size on a page of 375 x
-        450 CSS px or more, as large as the page allows (its width, or the
-        height above the switcher). beside: a window that may share the page
-        with it, both at their desktop size."""
+        """The window in use stands on the page; where the page cannot show
+        the desktop, alone (but for the clock), at least at its desktop size
+        on a page of 375 x 450 CSS px or more, as large as the page allows
+        (its width, or the height above the switcher). beside: a window that
+        may share the page with it, both at their desktop size."""
         def wrong(state):
             w, h = state['page']
             rect = state['windows'][window]['rect']
@@ -538,6 +537,11 @@ class TouchWalk:
                 if abs(s - 1) < 0.02 and abs(self.scale_of(state, beside) - 1) < 0.02 \
                         and inside(other, (0, 0, w, h)) and not overlap(rect, other):
                     return None
+            others = ['%s at %s' % (i, fmt(o['rect'])) for i, o in state['windows'].items()
+                      if i not in (window, beside, names.clock) and o['rect'][2] > 1 and o['rect'][3] > 1
+                      and overlap(o['rect'], (0, 0, w, h))]
+            if others:
+                return 'it is not alone on the page: %s' % ', '.join(others)
             if w >= COMPACT_MIN_PAGE[0] and h >= COMPACT_MIN_PAGE[1] and s < 0.99:
                 return 'it is drawn at scale %.2f (%s CSS px), smaller than on the desktop (%s)' % (
                     s, size(rect), size((0, 0) + frame_size(window)))
@@ -629,7 +633,6 @@ class TouchWalk:
         """The device turned a quarter: the page's sizes swapped, its
         orientation the other."""
         self.width, self.height = self.height, self.width
-        self.turns += 1
         self.page.emulate_device(self.width, self.height, self.device.ratio, AGENTS[self.device.agent].mobile)
         self.wait(lambda s: None if s['page'] == [self.width, self.height] else 'the page is %s' % s['page'],
                   'turning to %s' % self.held, STEP_SECONDS, hard=True)
@@ -840,13 +843,19 @@ def farewell_and_end(walk):
     word = '\u0443\u0440\u0430'
     before = walk.value(n, 'Text1') or ''
     walk.tap_box(n, 'Text1', number=False)
+    box = walk.element(walk.state(), n + '/Text1')['rect']
+    untyped = walk.shot()
     walk.page.compose(word)
 
     def wrong(state):
         got = walk.element(state, n + '/Text1')['value'] or ''
         return None if word in got and got.replace(word, '', 1) == before else 'reads %r' % got
     walk.wait(wrong, '%s after composing %r' % (label(n + '/Text1'), word))
-    walk.save('farewell-typed')
+    # What the box holds is drawn: its text on the screen is longer (the
+    # caret alone changes a few pixels).
+    typed = walk.save('farewell-typed')
+    if typed.differs(untyped, box) < 40 * walk.device.ratio ** 2:
+        walk.fault('%s looks the same after composing %r' % (label(n + '/Text1'), word))
     # A tap on the window's background (below the box, at its left) closes it.
     state = walk.state()
     ground = walk.element(state, n + '/Label2')['rect']
