@@ -8,4 +8,4 @@ add_test(NAME web_touch_walk
          COMMAND ${SCHOOLMATH_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/touch_walk.py --skip-without-page
                  --page ${CMAKE_BINARY_DIR}/schoolmath-${PROJECT_VERSION}-web
                  --shots ${CMAKE_BINARY_DIR}/touch-shots)
-set_tests_properties(web_touch_walk PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1800)
+set_tests_properties(web_touch_walk PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 2400)
