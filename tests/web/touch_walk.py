@@ -236,7 +236,7 @@ STATE = r'''(() => {
       if (kind === 'dialog')
         state.windows[id] = {rect: rect(e), title: e.getAttribute('aria-label') || ''};
       else if (kind === 'button' || kind === 'textbox' || kind === 'text' || kind === 'image')
-        state.controls[id] = {kind: kind, rect: rect(e), value: kind === 'textbox' ? e.value : null,
+        state.controls[id] = {kind: kind, rect: rect(e), element: kind === 'textbox' ? e.value : null,
                               readOnly: !!e.readOnly, disabled: !!e.disabled};
       else if (kind === 'taskbutton')
         state.switcher.push({window: id.slice(id.indexOf('/') + 1), id: id, rect: rect(e),
@@ -245,6 +245,19 @@ STATE = r'''(() => {
         state.alert = {rect: rect(e), text: e.textContent.trim()};
     }
   }
+  // What the program says each box holds, as it last handed its windows
+  // to the tree: the element's own value may differ where the browser edited
+  // the element and the program did not take the edit.
+  const mirror = (self.moduleConfig && self.moduleConfig.schoolmathMirror) ||
+      (typeof Module !== 'undefined' && Module.schoolmathMirror);
+  state.told = !!(mirror && mirror.tree);
+  for (const w of (mirror && mirror.tree && mirror.tree.windows) || [])
+    for (const c of w.controls || [])
+      if (state.controls[c.id] && state.controls[c.id].kind === 'textbox')
+        state.controls[c.id].value = c.value;
+  for (const c of Object.values(state.controls))
+    if (!('value' in c))
+      c.value = c.element;
   const a = document.activeElement;
   if (a && a !== document.body && a !== document.documentElement) {
     const typed = a.tagName === 'TEXTAREA' || (a.tagName === 'INPUT' &&
@@ -492,12 +505,21 @@ class TouchWalk:
         return self.element(self.state(), '%s/%s' % (window, box))['value']
 
     def expect_value(self, window, box, wanted, how=''):
+        """The box holds what is wanted, as the program says; and its element
+        in the page, which a screen reader reads, says the same."""
         control = '%s/%s' % (window, box)
 
         def wrong(state):
             got = self.element(state, control)['value']
             return None if got == wanted else 'reads %r, not %r' % (got, wanted)
-        self.wait(wrong, '%s %s' % (label(control), how))
+        state = self.wait(wrong, '%s %s' % (label(control), how))
+        self.element_agrees(state, control)
+
+    def element_agrees(self, state, control):
+        element = self.element(state, control)
+        if element['element'] != element['value']:
+            self.fault('a box\'s element in the page says what the box does not hold',
+                       '%s: the element %r, the box %r' % (control, element['element'], element['value']))
 
     # -- the windows
 
@@ -711,6 +733,9 @@ def load(walk, url):
     page.navigate(url)
     page.wait_for("performance.getEntriesByName('schoolmath-first-frame').length > 0", timeout=90)
     walk.arrive(names.startPrompt, 'prompt')
+    if not walk.state()['told']:
+        walk.fault('the tree the program hands to the page is not to be found: what a box holds is '
+                   'read from its element alone')
 
 
 def prompt_ok(walk):
@@ -850,7 +875,7 @@ def farewell_and_end(walk):
     def wrong(state):
         got = walk.element(state, n + '/Text1')['value'] or ''
         return None if word in got and got.replace(word, '', 1) == before else 'reads %r' % got
-    walk.wait(wrong, '%s after composing %r' % (label(n + '/Text1'), word))
+    walk.element_agrees(walk.wait(wrong, '%s after composing %r' % (label(n + '/Text1'), word)), n + '/Text1')
     # What the box holds is drawn: its text on the screen is longer (the
     # caret alone changes a few pixels).
     typed = walk.save('farewell-typed')
