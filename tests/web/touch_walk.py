@@ -15,8 +15,10 @@ Where the controls stand is read from the screen reader's tree over the
 canvas (packaging/web/mirror.js): every window's dialog, every control's
 element, each at its control's place in CSS pixels of the page. A tap goes to
 the middle of the element; the target sizes are the elements' rectangles;
-what a box holds is its element's value, as Qt tells it (and a typed number
-is proven by the result Qt computes from it).
+what a box holds is what the program last handed to the tree for it, and the
+box's element must say the same (a browser's edit of the element that the
+program did not take shows there). A typed number is also proven by the
+result the program computes from it, and the farewell's text by the screen.
 
 On every device the walk:
 - reaches every window by taps, from the start prompt to the end page;
@@ -306,7 +308,7 @@ class TouchWalk:
         # controls or steps it held for (a fault seen at every step is one line).
         self.faults = collections.OrderedDict()
         self.scales = {}          # window -> the scale it was drawn at, per orientation
-        self.smallest = None      # (rect, control, orientation) of the smallest target met
+        self.smallest = {}        # orientation -> (rect, control) of the smallest target met
 
     # -- reading and recording
 
@@ -597,8 +599,9 @@ class TouchWalk:
         own = {i for i in rects if i.startswith(window + '/')}
         for i in own | {i for i in rects if i.startswith('taskbar/')}:
             r = rects[i]
-            if self.smallest is None or min(r[2], r[3]) < min(self.smallest[0][2], self.smallest[0][3]):
-                self.smallest = (r, i, self.held)
+            least = self.smallest.get(self.held)
+            if least is None or min(r[2], r[3]) < min(least[0][2], least[0][3]):
+                self.smallest[self.held] = (r, i)
         faults = target_faults(rects, own)
         if faults:
             self.fault('%s: %d of its %d targets are too small, first %s' % (
@@ -929,9 +932,8 @@ def report(name, walk, ended):
     lines = []
     scales = ', '.join('%s %s' % (w, '/'.join('%.2f' % s for s in by.values()))
                        for w, by in walk.scales.items())
-    if walk.smallest:
-        r, i, held = walk.smallest
-        lines.append('  smallest target: %s, %s CSS px (at %s)' % (label(i), size(r), held))
+    for held, (r, i) in walk.smallest.items():
+        lines.append('  smallest target at %s: %s, %s CSS px' % (held, label(i), size(r)))
     lines.append('  scales drawn: %s' % (scales or 'none measured'))
     for fault in walk.fault_lines():
         lines.append('  - ' + fault)
