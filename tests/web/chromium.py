@@ -11,7 +11,9 @@ One module for everything that runs the program or its tests in a browser:
   throw-away profile removed on close; one DevTools connection to the browser,
   pages attached to it as flat sessions.
 - Page: commands and events of one tab: navigate, evaluate, console capture,
-  screenshots, mouse, key and touch dispatch, viewport, language.
+  screenshots, mouse, key and touch dispatch, an on-screen keyboard's input
+  (insertion, composition, its Backspace and Enter), viewport, emulated
+  devices (screen, orientation, user agent), language.
 
     with StaticServer({'/': folder}) as server, Chromium() as browser:
         page = browser.new_page()
@@ -645,6 +647,30 @@ class Page:
     def enable_touch(self, points=5):
         self.send('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': points})
 
+    def emulate_device(self, width, height, device_scale_factor, mobile=True):
+        """A phone's or a tablet's screen, held as its size says (portrait where
+        it is higher than wide): the viewport, the screen and its orientation.
+        Called again with the sizes swapped, it turns the device, as a
+        turn of the hand does (resize and orientationchange events)."""
+        portrait = height > width
+        self.send('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': device_scale_factor,
+            'mobile': mobile, 'screenWidth': width, 'screenHeight': height,
+            'screenOrientation': {'type': 'portraitPrimary' if portrait else 'landscapePrimary',
+                                  'angle': 0 if portrait else 90}})
+        self.viewport = (width, height, device_scale_factor)
+
+    def set_user_agent(self, user_agent, platform, metadata=None, accept_language=None):
+        """The browser a page believes it runs in: the user agent string,
+        navigator.platform (which Qt reads) and the client hints
+        (navigator.userAgentData; None for a browser that sends none)."""
+        params = {'userAgent': user_agent, 'platform': platform}
+        if metadata:
+            params['userAgentMetadata'] = metadata
+        if accept_language:
+            params['acceptLanguage'] = accept_language
+        self.send('Emulation.setUserAgentOverride', params)
+
     # -- screenshots
 
     def screenshot(self, path=None, clip=None):
@@ -753,6 +779,39 @@ class Page:
     def insert_text(self, text):
         """Text as an input method gives it (no key events)."""
         self.send('Input.insertText', {'text': text})
+
+    def compose(self, text, commit=True):
+        """Text as an input method composes it: the composition grows a
+        character at a time (compositionupdate), then is committed whole
+        (compositionend), as a phone's keyboard with word suggestions sends
+        a word. The protocol has no commit of its own: text inserted while
+        a composition stands replaces and commits it."""
+        for n in range(1, len(text) + 1):
+            self.send('Input.imeSetComposition', {'text': text[:n], 'selectionStart': n, 'selectionEnd': n})
+        if commit:
+            self.insert_text(text)
+
+    # What an on-screen keyboard sends for its keys without text: a key
+    # event whose key code is 229 ("being composed"), the key's name where
+    # the keyboard gives one, and the editing the key does (Backspace
+    # deletes through an editing command, not through its key code).
+    _SOFT_KEYS = {
+        'Backspace': ('Unidentified', '', ['deleteBackward']),
+        'Enter': ('Enter', '\r', []),
+    }
+
+    def soft_key(self, key):
+        """Backspace or Enter as an on-screen keyboard sends it (key code 229)."""
+        name, text, commands = self._SOFT_KEYS[key]
+        down = {'type': 'keyDown' if text else 'rawKeyDown', 'key': name, 'windowsVirtualKeyCode': 229,
+                'nativeVirtualKeyCode': 229}
+        if text:
+            down['text'] = down['unmodifiedText'] = text
+        if commands:
+            down['commands'] = commands
+        self.send('Input.dispatchKeyEvent', down)
+        self.send('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': name, 'windowsVirtualKeyCode': 229,
+                                             'nativeVirtualKeyCode': 229})
 
     # -- what the page keeps
 

@@ -524,6 +524,19 @@ def home_minimises_calculator(walker, point):
               walker.case, bold, regular))
 
 
+def inserted_text_reaches_box(walker):
+    """Text that comes as an input method, an on-screen keyboard or
+    dictation gives it (an insertion, no key events) reaches the focused box."""
+    walker.click(names.mainPage, 'Command3')
+    walker.wait_window(names.calculator)
+    walker.click(names.calculator, 'A')
+    walker.page.insert_text('42')
+    text = walker.read_box(names.calculator, 'A', click=False)
+    check(text == '42', '%s: %s.A reads %s after inserting "42"' % (
+        walker.case, names.calculator, 'nothing' if text.startswith('\u2400') else repr(text)))
+    walker.save('inserted')
+
+
 def exit_farewell_close_and_end(walker):
     # The calculator restored stands over the main page's "Exit": the main
     # page's task-bar button brings it to the front.
@@ -864,6 +877,16 @@ def cancel_ends(args, case):
         requests_and_storage(walker, same_origin(server.origin), server)
 
 
+def inserted_text(args, case):
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        ok_gives_main_page_and_ticking_clock(walker)
+        inserted_text_reaches_box(walker)
+
+
 def offline_from_cache(args, case):
     """Served once from localhost; the service worker keeps the page; with the
     server stopped, the page opens again from the worker's cache."""
@@ -920,6 +943,7 @@ CASES = {
     'pinch-zoom-tablet-1024x768': lambda a, c: pinch_zoom(a, c, 1024, 768, 2, mobile=True),
     'pinch-zoom-touch-screen-1280x800': lambda a, c: pinch_zoom(a, c, 1280, 800, 1, mobile=False),
     'leaving': leaving_asks_while_running,
+    'inserted-text-1280x1024': inserted_text,
     'offline': offline_from_cache,
     'unsupported-no-webgl': lambda a, c: cannot_run(a, c, 'no-webgl'),
     'unsupported-no-webassembly': lambda a, c: cannot_run(a, c, 'no-webassembly'),
