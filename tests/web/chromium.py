@@ -320,8 +320,11 @@ class Chromium:
         '--disable-features=Translate,MediaRouter,OptimizationHints,AutofillServerCommunication',
         '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
         '--disable-backgrounding-occluded-windows', '--disable-ipc-flooding-protection',
-        '--no-sandbox', '--disable-dev-shm-usage', '--mute-audio', '--hide-scrollbars',
+        '--disable-dev-shm-usage', '--mute-audio', '--hide-scrollbars',
     ]
+    # Chromium's sandbox will not start as root; a user keeps it.
+    if hasattr(os, 'geteuid') and os.geteuid() == 0:
+        QUIET.append('--no-sandbox')
 
     def start(self):
         if self._own_profile:
