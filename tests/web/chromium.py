@@ -631,6 +631,14 @@ class Page:
     def enable_touch(self, points=5):
         self.send('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': points})
 
+    def set_user_agent(self, user_agent, platform, accept_language=None):
+        """The browser the page believes it runs in: navigator.userAgent and
+        navigator.platform (which Qt reads), before the page is opened."""
+        params = {'userAgent': user_agent, 'platform': platform}
+        if accept_language:
+            params['acceptLanguage'] = accept_language
+        self.send('Emulation.setUserAgentOverride', params)
+
     # -- screenshots
 
     def screenshot(self, path=None, clip=None):
@@ -739,6 +747,19 @@ class Page:
     def insert_text(self, text):
         """Text as an input method gives it (no key events)."""
         self.send('Input.insertText', {'text': text})
+
+    def compose(self, text):
+        """An input method's text being composed (not yet committed); an
+        insert_text then commits the composition."""
+        self.send('Input.imeSetComposition', {'text': text, 'selectionStart': len(text),
+                                              'selectionEnd': len(text)})
+
+    def ime_key(self, key):
+        """A key as an on-screen keyboard sends it: named, with key code 229."""
+        code = _key_fields(key)[0]
+        for kind in ('rawKeyDown', 'keyUp'):
+            self.send('Input.dispatchKeyEvent', {'type': kind, 'key': key, 'code': code,
+                                                 'windowsVirtualKeyCode': 229, 'nativeVirtualKeyCode': 229})
 
     # -- what the page keeps
 
