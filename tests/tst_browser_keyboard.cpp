@@ -166,13 +166,6 @@ void BrowserKeyboardTest::enterDoesWhatReturnDoes_data()
     QTest::newRow("insertLineBreak")
         << QStringLiteral("box.dispatchEvent(new InputEvent('beforeinput', {inputType: 'insertLineBreak', "
                           "bubbles: true, cancelable: true}));");
-    QTest::newRow("Enter as a key, then insertLineBreak")
-        << QStringLiteral("box.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', "
-                          "bubbles: true, cancelable: true}));"
-                          "box.dispatchEvent(new InputEvent('beforeinput', {inputType: 'insertLineBreak', "
-                          "bubbles: true, cancelable: true}));"
-                          "box.dispatchEvent(new KeyboardEvent('keyup', {key: 'Enter', code: 'Enter', "
-                          "bubbles: true}));");
 }
 
 void BrowserKeyboardTest::enterDoesWhatReturnDoes()

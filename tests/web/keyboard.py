@@ -250,6 +250,26 @@ def pastes(typist, point):
     typist.save('pasted')
 
 
+def long_press_selects(typist, point):
+    """A finger held on a box selects its text: what the keyboard inserts
+    next, or a paste, replaces it."""
+    time.sleep(0.5)   # not a second tap of a double tap
+    x, y = typist.centre(box_id(names.calculator, 'A'))
+    typist.page.tap(x, y, hold=0.7)
+    typist.expect_focus(names.calculator, 'A')
+    typist.page.insert_text('8')
+    typist.expect_box(names.calculator, 'A', '8', 'a long press on "1", then insertText "8"')
+    time.sleep(0.5)
+    x, y = typist.centre(box_id(names.calculator, 'B'))
+    typist.page.tap(x, y, hold=0.7)
+    typist.expect_focus(names.calculator, 'B')
+    typist.paste_event('2')
+    typist.expect_box(names.calculator, 'B', '2', 'a long press on "-3%s5", then a paste of "2"' % point)
+    typist.press(names.calculator, 'cmdU')
+    typist.expect_box(names.calculator, 'C', '16', '8 * 2')
+    typist.save('long-press')
+
+
 def quadratic_enter_229(typist, point):
     """The quadratic from the main page, -3 inserted, and D worked out by the
     keyboard's Enter (key code 229), as Return works it out."""
@@ -309,6 +329,7 @@ def tablet(args, case):
         calculator_by_inserted_text(typist, ',')
         composition_commits(typist, ',')
         backspace_229(typist)
+        long_press_selects(typist, ',')
         no_input_but_the_trees(typist)
         check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
 
