@@ -83,8 +83,8 @@ void BrowserKeyboardTest::oneEditOneChange_data()
                "box.dispatchEvent(new CompositionEvent('compositionend', {bubbles: true, data: '23'}));")
         << QStringLiteral("123") << 1;
     QTest::newRow("deleteContentBackward deletes as Backspace")
-        << QStringLiteral("12") << 2 << 0 << QStringLiteral("fire('beforeinput', {inputType: 'deleteContentBackward'});")
-        << QStringLiteral("1") << 1;
+        << QStringLiteral("12") << 2 << 0
+        << QStringLiteral("fire('beforeinput', {inputType: 'deleteContentBackward'});") << QStringLiteral("1") << 1;
     QTest::newRow("deleteContentBackward deletes the selection")
         << QStringLiteral("123") << 1 << 2
         << QStringLiteral("fire('beforeinput', {inputType: 'deleteContentBackward'});") << QStringLiteral("1") << 1;
@@ -162,7 +162,8 @@ void BrowserKeyboardTest::enterDoesWhatReturnDoes_data()
     QTest::newRow("Enter with key code 229")
         << QStringLiteral("box.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', keyCode: 229, bubbles: true, "
                           "cancelable: true}));"
-                          "box.dispatchEvent(new KeyboardEvent('keyup', {key: 'Enter', keyCode: 229, bubbles: true}));");
+                          "box.dispatchEvent(new KeyboardEvent('keyup', {key: 'Enter', keyCode: 229, "
+                          "bubbles: true}));");
     QTest::newRow("insertLineBreak")
         << QStringLiteral("box.dispatchEvent(new InputEvent('beforeinput', {inputType: 'insertLineBreak', "
                           "bubbles: true, cancelable: true}));");
@@ -184,7 +185,8 @@ void BrowserKeyboardTest::enterDoesWhatReturnDoes()
     const QString element = elementOf(names::quadratic, "D");
     QTRY_COMPARE(pageString(QStringLiteral("document.activeElement === %1").arg(element)), QStringLiteral("true"));
     QSignalSpy changed(d, &shell::TextBox::Change);
-    emscripten_run_script(QStringLiteral("(function () { var box = %1; %2 })()").arg(element, browser).toUtf8().constData());
+    const QString script = QStringLiteral("(function () { var box = %1; %2 })()").arg(element, browser);
+    emscripten_run_script(script.toUtf8().constData());
     settle();
     QCOMPARE(d->text(), QStringLiteral("1"));
     QCOMPARE(changed.count(), 1);

@@ -546,6 +546,22 @@
     return found;
   }
 
+  // The box being typed stays in sight when an on-screen keyboard opens
+  // and shrinks the part of the page that is seen (the visual viewport):
+  // where its element lies outside that part, the page is brought round to
+  // it, as a browser does for an editable element of its own.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", function () {
+      var box = textBox(document.activeElement);
+      if (!box)
+        return;
+      var seen = window.visualViewport, rect = box.getBoundingClientRect();
+      if (rect.top < seen.offsetTop || rect.bottom > seen.offsetTop + seen.height ||
+          rect.left < seen.offsetLeft || rect.right > seen.offsetLeft + seen.width)
+        box.scrollIntoView({block: "center", inline: "nearest"});
+    });
+  }
+
   // A paste into a box: its text is handed to Qt's box as one insertion.
   // Taken on the window, before Qt's own listener on the document (which
   // would paste through Qt's clipboard), and before the element would.
