@@ -14,7 +14,7 @@
 // one an on-screen keyboard types into: a tap on a box on the canvas focuses
 // it, in the tap's own event, which is what makes a browser open its
 // keyboard. What comes to it without a key (a keyboard's or an input
-// method's text, dictation, a paste, a drop) is handed to Qt's box as one
+// method's text, dictation, a paste) is handed to Qt's box as one
 // edit, and the element is then given the box's text and selection again, so
 // that the keyboard's suggestions read what the box holds.
 (function () {
@@ -302,6 +302,11 @@
     listen: function (root, canvas) {
       var self = this;
       root.addEventListener("focusin", function (event) {
+        // A box's element that takes the focus again shows Qt's selection,
+        // whatever the browser left in it.
+        var box = textBox(event.target);
+        if (box)
+          mirrorBox(box, box.schoolmathValue || "", null);
         if (self.placing)
           return;
         var id = idOf(event.target);
@@ -379,10 +384,12 @@
   // not while an input method composes in it, which the change would end.
   function mirrorBox(element, value, selection) {
     element.schoolmathValue = value;
+    element.schoolmathSelection = selection || element.schoolmathSelection;
     if (element.schoolmathComposing)
       return;
     if (element.value !== value)
       element.value = value;
+    selection = element.schoolmathSelection;
     if (selection && document.activeElement === element) {
       var start = Math.min(selection[0], value.length), end = Math.min(selection[1], value.length);
       var direction = start !== end && selection[2] === selection[0] ? "backward" : "forward";
@@ -400,9 +407,8 @@
       return;
     var after = method(box.dataset.id, action, text || "", start === undefined ? -1 : start,
                        end === undefined ? -1 : end);
-    if (!after)
-      return;
-    var state = JSON.parse(after);
+    // A box that takes no typing keeps its text, and so does its element.
+    var state = after ? JSON.parse(after) : {value: box.schoolmathValue || "", selection: null};
     mirrorBox(box, state.value, state.selection);
   }
 
@@ -462,7 +468,7 @@
       // keys; a one-line box has no formatting.
     } else {
       // Any other insertion or deletion (a word replaced by a suggestion, a
-      // drop, a word deleted) is left to the browser and taken afterwards.
+      // word deleted) is left to the browser and taken afterwards.
       handled = false;
     }
     if (handled)
@@ -527,24 +533,11 @@
       box.focus({preventScroll: true});
     if (event.timeStamp - tapped.time >= LONG_PRESS_MS)
       edit(box, "selectAll");
-    else
-      mirrorBox(box, box.schoolmathValue || "", mirror.tree && selectionIn(mirror.tree, id));
   }
   window.addEventListener("touchstart", touchStarted, {capture: true, passive: true});
   window.addEventListener("touchmove", touchMoved, {capture: true, passive: true});
   window.addEventListener("touchend", touchEnded, {capture: true, passive: true});
   window.addEventListener("touchcancel", function () { touch = null; }, {capture: true, passive: true});
-
-  function selectionIn(tree, id) {
-    var found = null;
-    (tree.windows || []).forEach(function (window) {
-      (window.controls || []).forEach(function (control) {
-        if (control.id === id)
-          found = control.selection;
-      });
-    });
-    return found;
-  }
 
   // The box being typed stays in sight when an on-screen keyboard opens
   // and shrinks the part of the page that is seen (the visual viewport):

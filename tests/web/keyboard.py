@@ -151,9 +151,14 @@ class Typist:
         check(text == wanted, '%s: %s: %s.%s holds %r, wanted %r' % (self.case, what, window, control, text, wanted))
 
     def select_all(self, window, control):
-        """The box tapped and its text selected, so that what comes replaces it."""
+        """The box tapped and its text selected, so that what comes replaces
+        it; once the box's element shows the selection too."""
         self.press(window, control)
         self.page.chord(self.command, 'a')
+        self.page.wait_for('''(() => {
+            const e = %s;
+            return e === document.activeElement && e.selectionStart === 0 && e.selectionEnd === e.value.length;
+        })()''' % self.element(box_id(window, control)), timeout=TIMEOUT)
 
     def paste_event(self, text):
         """A paste as a touch device's menu gives it: the paste event alone,
