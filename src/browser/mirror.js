@@ -9,6 +9,14 @@
 // canvas; a screen reader finds them where the controls stand. Keys typed on
 // one of them are handed to the canvas, where Qt listens, and are kept from
 // the element itself: what a box holds is what Qt says it holds.
+//
+// A text box's element is also the page's editable element for that box, the
+// one an on-screen keyboard types into: a tap on a box on the canvas focuses
+// it, in the tap's own event, which is what makes a browser open its
+// keyboard. What comes to it without a key (a keyboard's or an input
+// method's text, dictation, a paste) is handed to Qt's box as one
+// edit, and the element is then given the box's text and selection again, so
+// that the keyboard's suggestions read what the box holds.
 (function () {
   "use strict";
 
@@ -20,6 +28,12 @@
   // How long an element whose control is gone stays in the tree after the
   // focus has moved: longer than one of the browser's frames.
   var GONE_AFTER_MS = 100;
+
+  // A finger held this long on a text box, and not moved further than
+  // FINGER_PX, selects the box's whole text (a pupil's numbers are short,
+  // and what is selected is what a paste or the keyboard's text replaces).
+  var LONG_PRESS_MS = 500;
+  var FINGER_PX = 10;
 
   var mirror = {
     root: null,
@@ -70,6 +84,11 @@
       if (!canvas || !canvas.parentNode)
         return false;
       this.canvas = canvas;
+      // Qt makes its canvas editable for the clipboard's events and means
+      // to keep the on-screen keyboard shut for it, but sets a property
+      // that browsers do not read: the attribute keeps it shut, so that a
+      // keyboard opens for a box's element alone.
+      canvas.setAttribute("inputmode", "none");
       var root = document.createElement("div");
       root.id = "schoolmath-mirror";
       root.setAttribute("style", INVISIBLE + "left:0;top:0;width:0;height:0;z-index:1;");
@@ -161,9 +180,8 @@
       }
       attribute(element, "aria-description", kind === "dialog" && model.readsTexts ? "" : model.description || "");
       if (kind === "textbox") {
-        if (element.value !== model.value)
-          element.value = model.value;
         element.readOnly = !!model.readOnly;
+        mirrorBox(element, model.value || "", model.selection);
       }
       if (kind === "button" || kind === "textbox")
         element.disabled = !!model.disabled;
@@ -284,6 +302,11 @@
     listen: function (root, canvas) {
       var self = this;
       root.addEventListener("focusin", function (event) {
+        // A box's element that takes the focus again shows Qt's selection,
+        // whatever the browser left in it.
+        var box = textBox(event.target);
+        if (box)
+          mirrorBox(box, box.schoolmathValue || "", null);
         if (self.placing)
           return;
         var id = idOf(event.target);
@@ -297,12 +320,34 @@
           handKey(event, canvas);
         });
       });
-      ["beforeinput", "drop", "dragover"].forEach(function (type) {
+      root.addEventListener("beforeinput", function (event) {
+        beforeInput(event, canvas);
+      });
+      root.addEventListener("input", function (event) {
+        var box = textBox(event.target);
+        if (box && !box.schoolmathComposing)
+          reconcile(box);
+      });
+      root.addEventListener("compositionstart", function (event) {
+        var box = textBox(event.target);
+        if (box) {
+          box.schoolmathComposing = true;
+          box.schoolmathCaret = box.selectionStart;
+        }
+      });
+      root.addEventListener("compositionend", function (event) {
+        var box = textBox(event.target);
+        if (!box)
+          return;
+        box.schoolmathComposing = false;
+        reconcile(box);
+      });
+      ["drop", "dragover"].forEach(function (type) {
         root.addEventListener(type, function (event) {
           event.preventDefault();
         });
       });
-      ["copy", "cut", "paste"].forEach(function (type) {
+      ["copy", "cut"].forEach(function (type) {
         root.addEventListener(type, function (event) {
           handClipboard(event, canvas);
         });
@@ -328,6 +373,204 @@
     call("schoolmathMirrorPress", event.currentTarget.dataset.id);
   }
 
+  // ---- the text boxes' own text
+
+  function textBox(node) {
+    return node && node.dataset && node.dataset.kind === "textbox" && mirror.root && mirror.root.contains(node)
+        ? node : null;
+  }
+
+  // The element is given the box's text and selection, as Qt holds them;
+  // not while an input method composes in it, which the change would end.
+  function mirrorBox(element, value, selection) {
+    element.schoolmathValue = value;
+    element.schoolmathSelection = selection || element.schoolmathSelection;
+    if (element.schoolmathComposing)
+      return;
+    if (element.value !== value)
+      element.value = value;
+    selection = element.schoolmathSelection;
+    if (selection && document.activeElement === element) {
+      var start = Math.min(selection[0], value.length), end = Math.min(selection[1], value.length);
+      var direction = start !== end && selection[2] === selection[0] ? "backward" : "forward";
+      if (element.selectionStart !== start || element.selectionEnd !== end ||
+          (start !== end && element.selectionDirection !== direction))
+        element.setSelectionRange(start, end, direction);
+    }
+  }
+
+  // One edit of Qt's box (screen_reader_mirror.h's editFromPage); the
+  // element then holds what the box holds.
+  function edit(box, action, text, start, end) {
+    var method = Module["schoolmathMirrorEdit"];
+    if (typeof method !== "function")
+      return;
+    var after = method(box.dataset.id, action, text || "", start === undefined ? -1 : start,
+                       end === undefined ? -1 : end);
+    // A box that takes no typing keeps its text, and so does its element.
+    var state = after ? JSON.parse(after) : {value: box.schoolmathValue || "", selection: null};
+    mirrorBox(box, state.value, state.selection);
+  }
+
+  // What the browser has already changed in the element (an edit that could
+  // not be stopped: an input method's composition, an autocorrection, a word
+  // deleted) is found by its difference from the box's text and handed to
+  // the box as the one edit that gives the same text.
+  function reconcile(box) {
+    var before = box.schoolmathValue || "", now = box.value;
+    if (now === before)
+      return;
+    var caret = typeof box.schoolmathCaret === "number" ? box.schoolmathCaret : before.length;
+    box.schoolmathCaret = undefined;
+    var start = 0;
+    while (start < before.length && start < now.length && before[start] === now[start] && start < caret)
+      ++start;
+    var tail = 0;
+    while (tail < before.length - start && tail < now.length - start &&
+           before[before.length - 1 - tail] === now[now.length - 1 - tail])
+      ++tail;
+    edit(box, "replace", now.substring(start, now.length - tail), start, before.length - tail);
+  }
+
+  // The browser's edits of a box's element: those that can be stopped are
+  // done to Qt's box instead, those that cannot are taken from the element
+  // once they are done (the input event, or the composition's end).
+  function beforeInput(event, canvas) {
+    var box = textBox(event.target);
+    if (!box) {
+      event.preventDefault();
+      return;
+    }
+    var type = event.inputType || "";
+    if (box.schoolmathComposing || event.isComposing || type === "insertCompositionText")
+      return;
+    // A key Qt has already been handed (a hardware key, or an on-screen
+    // keyboard's Backspace or Enter sent as a key) does not act twice.
+    var key = keyHanded;
+    var handled = true;
+    if (!event.cancelable) {
+      handled = false;
+    } else if (type === "insertText") {
+      if (event.data && event.data !== key)
+        edit(box, "insert", event.data);
+    } else if (type === "insertLineBreak" || type === "insertParagraph") {
+      if (key !== "Enter")
+        pressKey(canvas, "Enter", "Enter");
+    } else if (type === "deleteContentBackward") {
+      if (key !== "Backspace")
+        edit(box, "backspace");
+    } else if (type === "deleteContentForward") {
+      if (key !== "Delete")
+        edit(box, "delete");
+    } else if (type === "insertFromPaste" || type === "insertFromPasteAsQuotation" ||
+               type.indexOf("history") === 0 || type.indexOf("format") === 0) {
+      // A paste comes as its paste event (below); undo and redo are Qt's
+      // keys; a one-line box has no formatting.
+    } else {
+      // Any other insertion or deletion (a word replaced by a suggestion, a
+      // word deleted) is left to the browser and taken afterwards.
+      handled = false;
+    }
+    if (handled)
+      event.preventDefault();
+    else
+      box.schoolmathCaret = box.selectionStart;
+  }
+
+  function pressKey(canvas, key, code) {
+    ["keydown", "keyup"].forEach(function (type) {
+      canvas.dispatchEvent(new KeyboardEvent(type, {key: key, code: code, bubbles: true, cancelable: true,
+                                                    composed: true}));
+    });
+  }
+
+  // The point of the page (CSS pixels) in Qt's screen pixels.
+  function screenPoint(clientX, clientY) {
+    var canvas = mirror.canvas, tree = mirror.tree;
+    if (!canvas || !tree)
+      return null;
+    var rect = Element.prototype.getBoundingClientRect.call(canvas);
+    var screen = tree.screen || [0, 0, rect.width, rect.height];
+    if (!rect.width || !rect.height)
+      return null;
+    return [screen[0] + (clientX - rect.left) * screen[2] / rect.width,
+            screen[1] + (clientY - rect.top) * screen[3] / rect.height];
+  }
+
+  // A finger on the canvas. page.js hands its taps to Qt as the mouse's
+  // (its pointer events come before the touch's end): when the finger
+  // lifts, Qt has put its caret in the box tapped, and the box's element
+  // takes the page's focus there and then, inside the touch's own event,
+  // where a browser opens its on-screen keyboard for it. A long press
+  // selects the box's text. Listened for from the start, ahead of page.js,
+  // which keeps the touch's events from everything after it.
+  var touch = null;
+  function touchStarted(event) {
+    touch = null;
+    if (event.touches.length !== 1 || !mirror.canvas || event.target !== mirror.canvas)
+      return;
+    var point = event.touches[0];
+    touch = {x: point.clientX, y: point.clientY, time: event.timeStamp, moved: false};
+  }
+  function touchMoved(event) {
+    if (!touch || !event.touches.length)
+      return;
+    var point = event.touches[0];
+    if (Math.hypot(point.clientX - touch.x, point.clientY - touch.y) > FINGER_PX)
+      touch.moved = true;
+  }
+  function touchEnded(event) {
+    var tapped = touch;
+    touch = null;
+    if (!tapped || tapped.moved || event.touches.length || typeof Module["schoolmathMirrorTextBoxAt"] !== "function")
+      return;
+    var at = screenPoint(tapped.x, tapped.y);
+    var id = at ? Module["schoolmathMirrorTextBoxAt"](at[0], at[1]) : "";
+    var box = id ? mirror.elements[id] : null;
+    if (!box || box.dataset.kind !== "textbox")
+      return;
+    if (document.activeElement !== box)
+      box.focus({preventScroll: true});
+    if (event.timeStamp - tapped.time >= LONG_PRESS_MS)
+      edit(box, "selectAll");
+  }
+  window.addEventListener("touchstart", touchStarted, {capture: true, passive: true});
+  window.addEventListener("touchmove", touchMoved, {capture: true, passive: true});
+  window.addEventListener("touchend", touchEnded, {capture: true, passive: true});
+  window.addEventListener("touchcancel", function () { touch = null; }, {capture: true, passive: true});
+
+  // The box being typed stays in sight when an on-screen keyboard opens
+  // and shrinks the part of the page that is seen (the visual viewport):
+  // where its element lies outside that part, the page is brought round to
+  // it, as a browser does for an editable element of its own.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", function () {
+      var box = textBox(document.activeElement);
+      if (!box)
+        return;
+      var seen = window.visualViewport, rect = box.getBoundingClientRect();
+      if (rect.top < seen.offsetTop || rect.bottom > seen.offsetTop + seen.height ||
+          rect.left < seen.offsetLeft || rect.right > seen.offsetLeft + seen.width)
+        box.scrollIntoView({block: "center", inline: "nearest"});
+    });
+  }
+
+  // A paste into a box: its text is handed to Qt's box as one insertion.
+  // Taken on the window, before Qt's own listener on the document (which
+  // would paste through Qt's clipboard), and before the element would.
+  window.addEventListener("paste", function (event) {
+    var box = textBox(event.target);
+    if (!box)
+      return;
+    event.stopImmediatePropagation();
+    event.preventDefault();
+    if (box.readOnly || box.disabled)
+      return;
+    var text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+    if (text)
+      edit(box, "insert", text);
+  }, true);
+
   function make(kind) {
     var element;
     switch (kind) {
@@ -339,7 +582,16 @@
     case "textbox":
       element = document.createElement("input");
       element.type = "text";
-      element.autocomplete = "off";
+      // The keyboard's own help is off: what is typed goes in as typed, as
+      // on the desktop. Every box, the number boxes too, asks for the text
+      // keyboard: a number needs the minus sign, the locale's decimal comma
+      // and "e" of an exponent, and no pad has them all (iOS's decimal pad
+      // has no minus sign, no pad has "e"), while the text keyboard has
+      // them one switch away; the farewell window's box takes Russian text.
+      element.setAttribute("autocomplete", "off");
+      element.setAttribute("autocorrect", "off");
+      element.setAttribute("autocapitalize", "off");
+      element.setAttribute("inputmode", "text");
       element.spellcheck = false;
       break;
     case "image":
@@ -446,8 +698,18 @@
   // canvas. What the element would do with it itself (type into a box, press
   // a button) is stopped; a key that neither Qt nor an element takes (the
   // browser's own) goes on to the browser.
+  var keyHanded = "";   // the key of the last keydown handed to Qt, until its keyup
   function handKey(event, canvas) {
-    if (event.target === canvas || event.isComposing)
+    if (event.target === canvas)
+      return;
+    keyHanded = "";
+    if (event.isComposing)
+      return;
+    // An on-screen keyboard or an input method names its keys with code
+    // 229: what it types comes as input events, except the keys it names
+    // that act rather than type (Enter, Backspace, Delete), which are Qt's
+    // keys as a hardware keyboard's are.
+    if (event.keyCode === 229 && ["Enter", "Backspace", "Delete"].indexOf(event.key) < 0)
       return;
     var copy = new KeyboardEvent(event.type, {
       key: event.key, code: event.code, location: event.location, repeat: event.repeat,
@@ -455,6 +717,8 @@
       bubbles: true, cancelable: true, composed: true,
     });
     var taken = !canvas.dispatchEvent(copy);
+    if (event.type === "keydown")
+      keyHanded = event.key;
     var plain = !event.ctrlKey && !event.altKey && !event.metaKey;
     var elementsOwn = plain && event.key !== "Tab" && !/^F\d+$/.test(event.key);
     if (taken || elementsOwn)

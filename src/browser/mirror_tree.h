@@ -16,6 +16,9 @@
 //       kind    "button" | "textbox" | "image" | "text"
 //       name, description  string
 //       value   string               a text box's text
+//       selection [start, end, caret]  a text box's selection (start equal
+//                                    to end where nothing is selected) and
+//                                    caret, in characters of its text
 //       disabled, readOnly  bool
 //       place   place
 //   focus       string               the id that holds Qt's focus: a
@@ -32,6 +35,9 @@
 //   status      {text, count}        the result said last; a new count says
 //                                    it again
 //   alert       {text, count, place} the fault notice shown
+//
+// What the page hands back for a text box (schoolmathMirrorEdit) is the
+// box's value and selection after the edit, as {value, selection}.
 #pragma once
 
 #include <QLatin1String>
@@ -48,6 +54,7 @@ constexpr QLatin1String readsTexts{"readsTexts"};
 constexpr QLatin1String controls{"controls"};
 constexpr QLatin1String kind{"kind"};
 constexpr QLatin1String value{"value"};
+constexpr QLatin1String selection{"selection"};
 constexpr QLatin1String disabled{"disabled"};
 constexpr QLatin1String readOnly{"readOnly"};
 constexpr QLatin1String focus{"focus"};

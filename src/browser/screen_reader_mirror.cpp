@@ -7,6 +7,7 @@
 
 #include "shell/accessibility.h"
 #include "shell/announcer.h"
+#include "shell/controls.h"
 #include "shell/fault_notice.h"
 #include "shell/form.h"
 #include "shell/registry.h"
@@ -73,6 +74,33 @@ void pagePressed(const std::string& id)
         found->pressFromPage(QString::fromStdString(id));
 }
 
+std::string pageEdited(const std::string& id, const std::string& action, const std::string& text, int start,
+                       int end)
+{
+    ScreenReaderMirror* found = mirror();
+    return found ? found->editFromPage(QString::fromStdString(id), QString::fromStdString(action),
+                                       QString::fromStdString(text), start, end)
+                         .toStdString()
+                 : std::string();
+}
+
+// The text box under a point of the page's canvas, in the screen's pixels.
+std::string pageTextBoxAt(double x, double y)
+{
+    ScreenReaderMirror* found = mirror();
+    return found ? found->textBoxAt(QPointF(x, y).toPoint()).toStdString() : std::string();
+}
+
+// A box's selection as the tree gives it: [start, end, caret].
+QJsonArray selectionOf(const QLineEdit& box)
+{
+    const int caret = box.cursorPosition();
+    if (!box.hasSelectedText())
+        return {caret, caret, caret};
+    const int start = box.selectionStart();
+    return {start, start + int(box.selectedText().size()), caret};
+}
+
 QJsonArray place(const QRect& rect, QPoint origin = {})
 {
     return {rect.x() - origin.x(), rect.y() - origin.y(), rect.width(), rect.height()};
@@ -102,8 +130,11 @@ QJsonObject controlElement(const Form& form, const QAccessibleInterface& control
     element[tree::kind] = elementKind(control);
     element[tree::name] = control.text(QAccessible::Name);
     element[tree::description] = control.text(QAccessible::Description);
-    if (control.role() == QAccessible::EditableText)
+    if (control.role() == QAccessible::EditableText) {
         element[tree::value] = control.text(QAccessible::Value);
+        if (auto* box = qobject_cast<const QLineEdit*>(control.object()))
+            element[tree::selection] = selectionOf(*box);
+    }
     element[tree::disabled] = bool(state.disabled);
     element[tree::readOnly] = bool(state.readOnly);
     element[tree::place] = place(control.rect(), form.frameGeometry().topLeft());
@@ -359,6 +390,65 @@ void ScreenReaderMirror::pressFromPage(const QString& id)
         actions->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// The box of a window on the screen that takes the pupil's typing.
+shell::TextBox* ScreenReaderMirror::editableBox(const QString& id) const
+{
+    Form* form = registry_.loaded(id.section(QLatin1Char('/'), 0, 0));
+    if (!form || !form->isVisible() || form->isMinimized())
+        return nullptr;
+    auto* box = form->findChild<shell::TextBox*>(id.section(QLatin1Char('/'), 1), Qt::FindDirectChildrenOnly);
+    return box && box->isVisible() && box->isEnabled() && !box->isReadOnly() ? box : nullptr;
+}
+
+// Each edit is one change of the box's text, so that a word or a number
+// that arrives whole raises one Change, as a paste does.
+QString ScreenReaderMirror::editFromPage(const QString& id, const QString& action, const QString& text, int start,
+                                         int end)
+{
+    shell::TextBox* box = editableBox(id);
+    if (!box)
+        return {};
+    if (QApplication::focusWidget() != box)
+        focusFromPage(id);
+    if (action == QLatin1String("insert")) {
+        box->insert(text);
+    } else if (action == QLatin1String("replace")) {
+        const int length = int(box->text().size());
+        start = std::clamp(start, 0, length);
+        end = std::clamp(end, start, length);
+        if (end > start)
+            box->setSelection(start, end - start);
+        else
+            box->setCursorPosition(start);
+        if (!text.isEmpty() || end > start)
+            box->insert(text);
+    } else if (action == QLatin1String("backspace")) {
+        box->backspace();
+    } else if (action == QLatin1String("delete")) {
+        box->del();
+    } else if (action == QLatin1String("selectAll")) {
+        box->selectAll();
+    }
+    // The page's tree follows at once, and the element is handed the box as
+    // it stands now, so that the keyboard reads the text Qt holds.
+    scheduleRefresh();
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{tree::value, box->text()}, {tree::selection, selectionOf(*box)}})
+            .toJson(QJsonDocument::Compact));
+}
+
+QString ScreenReaderMirror::textBoxAt(const QPoint& point) const
+{
+    auto* box = qobject_cast<shell::TextBox*>(QApplication::widgetAt(point));
+    if (!box || !box->window())
+        return {};
+    auto* form = qobject_cast<Form*>(box->window());
+    if (!form || box->parentWidget() != form || !mirroredWindows().contains(form))
+        return {};
+    const QString id = form->name() + QLatin1Char('/') + box->objectName();
+    return editableBox(id) ? id : QString();
+}
+
 void mirrorForScreenReaders(Registry& registry)
 {
     if (!mirror())
@@ -371,4 +461,6 @@ EMSCRIPTEN_BINDINGS(schoolmath_mirror)
 {
     emscripten::function("schoolmathMirrorFocus", &browser::pageFocused);
     emscripten::function("schoolmathMirrorPress", &browser::pagePressed);
+    emscripten::function("schoolmathMirrorEdit", &browser::pageEdited);
+    emscripten::function("schoolmathMirrorTextBoxAt", &browser::pageTextBoxAt);
 }

@@ -17,6 +17,7 @@ class QWindow;
 namespace shell {
 class Form;
 class Registry;
+class TextBox;
 }  // namespace shell
 
 namespace browser {
@@ -36,6 +37,10 @@ namespace browser {
 // or on the active window's where no control has it; when a screen reader
 // moves the page's focus, Qt's focus follows. The elements are invisible and
 // let every click through to the canvas; the keys typed on one are Qt's.
+// A text box's element is the page's editable element for that box: what
+// reaches it without a key (an on-screen keyboard's text, an input method's
+// composition, dictation, a paste) is handed to the box as one edit, and
+// the element keeps the box's text and selection.
 class ScreenReaderMirror : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +55,18 @@ public:
     // pressed the element (a button, a box, or a task-bar button "taskbar/NAME").
     void focusFromPage(const QString& id);
     void pressFromPage(const QString& id);
+
+    // From the page: what an on-screen keyboard, an input method, dictation
+    // or a paste gave the text box `id`, as one edit of the box, which takes
+    // the focus first. `action` is "insert" (text at the caret, over the
+    // selection, as a paste puts it), "replace" (the characters from start
+    // to end by text), "backspace", "delete" or "selectAll". Returns the
+    // box's text and selection after it ({value, selection}, as the tree
+    // gives them), empty where there is no such box to edit.
+    QString editFromPage(const QString& id, const QString& action, const QString& text, int start, int end);
+    // The id of the text box at a point of the screen that a pupil can type
+    // into, or an empty one.
+    QString textBoxAt(const QPoint& point) const;
 
     // One of the application's accessibility events.
     void accessibilityEvent(QAccessibleEvent* event);
@@ -67,6 +84,7 @@ private:
     void scheduleRefresh();
     void refresh();
     QList<shell::Form*> mirroredWindows() const;
+    shell::TextBox* editableBox(const QString& id) const;
 
     shell::Registry& registry_;
     QTimer refresh_;

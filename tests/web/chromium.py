@@ -816,6 +816,13 @@ class Page:
         self.send('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': name, 'windowsVirtualKeyCode': 229,
                                              'nativeVirtualKeyCode': 229})
 
+    def ime_key(self, key):
+        """A key as an on-screen keyboard sends it: named, with key code 229."""
+        code = _key_fields(key)[0]
+        for kind in ('rawKeyDown', 'keyUp'):
+            self.send('Input.dispatchKeyEvent', {'type': kind, 'key': key, 'code': code,
+                                                 'windowsVirtualKeyCode': 229, 'nativeVirtualKeyCode': 229})
+
     # -- what the page keeps
 
     def stored(self):
