@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop of the program in a web page: the windows at their places on
 // the canvas, the task bar's buttons and what a click on them does, the
-// page's own keys, the end of the program there, the notice's own shape.
+// page's own keys, the end of the program there, the notice's own shape;
+// on a phone's page the window in use drawn alone and large, the switcher,
+// and a turn of the page that loses nothing.
 #include "system_fixture.h"
 
 #include "app/startup.h"
@@ -10,11 +12,17 @@
 #include "shell/form.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 using namespace testing;
@@ -131,6 +139,192 @@ QString activeWindow()
     return form ? form->name() : QString();
 }
 
+
+// ---- the page as the pupil sees it --------------------------------------------
+
+QJsonValue pageValue(const QString& expression)
+{
+    const QString json = QString::fromUtf8(emscripten_run_script_string(
+        qPrintable(QStringLiteral("JSON.stringify((function() { return %1; })())").arg(expression))));
+    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8()).array().at(0);
+}
+
+// The page made `page` CSS pixels large (an empty size: as the runner makes
+// it), as a resize or a turn of the device makes it, and laid out again.
+void resizePage(QSize page)
+{
+    const QString width = page.isEmpty() ? QString() : QStringLiteral("%1px").arg(page.width());
+    const QString height = page.isEmpty() ? QString() : QStringLiteral("%1px").arg(page.height());
+    emscripten_run_script(qPrintable(
+        QStringLiteral("(function() { var screen = Module.qtContainerElements[0]; screen.style.width = '%1'; "
+                       "screen.style.height = '%2'; window.dispatchEvent(new Event('resize')); })()")
+            .arg(width, height)));
+    QTest::qWait(250);
+    settle();
+}
+
+// For one test: the page of that size, and the runner's again at its end.
+struct PageOfSize {
+    explicit PageOfSize(QSize page) { resizePage(page); }
+    ~PageOfSize() { resizePage({}); }
+};
+
+// Where a rectangle of Qt's screen stands on the page, in CSS pixels: the
+// canvas as the browser draws it, scaled.
+QRectF onPage(const QRect& rect)
+{
+    const QJsonArray box = pageValue(QStringLiteral(
+        "(function() { var b = Element.prototype.getBoundingClientRect.call(Module.schoolmathPage.canvas()); "
+        "return [b.left, b.top, b.width, b.height]; })()")).toArray();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double sx = box.at(2).toDouble() / screen.width();
+    const double sy = box.at(3).toDouble() / screen.height();
+    return {box.at(0).toDouble() + rect.x() * sx, box.at(1).toDouble() + rect.y() * sy, rect.width() * sx,
+            rect.height() * sy};
+}
+
+QRectF pageRect()
+{
+    const QJsonArray room = pageValue(QStringLiteral(
+        "(function() { var b = Module.qtContainerElements[0].getBoundingClientRect(); "
+        "return [b.left, b.top, b.width, b.height]; })()")).toArray();
+    return {room.at(0).toDouble(), room.at(1).toDouble(), room.at(2).toDouble(), room.at(3).toDouble()};
+}
+
+bool within(const QRectF& outer, const QRectF& inner)
+{
+    return inner.left() >= outer.left() - 0.5 && inner.top() >= outer.top() - 0.5
+           && inner.right() <= outer.right() + 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+QString describe(const QRectF& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x(), 0, 'f', 1).arg(rect.y(), 0, 'f', 1)
+        .arg(rect.width(), 0, 'f', 1).arg(rect.height(), 0, 'f', 1);
+}
+
+// The program's visible windows, minimised ones not, whose frames stand
+// wholly on the page, in the registry's order; a frame partly on it fails.
+QStringList windowsOnPage()
+{
+    QStringList on;
+    const QRectF page = pageRect();
+    for (const QString& name : programWindows()) {
+        QWidget* form = window(name);
+        if (!form || !form->isVisible() || isMinimised(name))
+            continue;
+        const QRectF frame = onPage(form->frameGeometry());
+        if (within(page, frame))
+            on << name;
+        else if (frame.intersects(page))
+            on << name + QStringLiteral(" partly at ") + describe(frame);
+    }
+    return on;
+}
+
+// The mirror's elements as a screen reader meets them: the ids of its
+// dialogs, or the rectangles (CSS pixels) of one dialog's buttons and boxes,
+// or the task bar's buttons' rectangles, names and descriptions.
+QStringList mirroredDialogs()
+{
+    QStringList ids;
+    for (const QJsonValue id : pageValue(QStringLiteral(
+             "[].map.call(document.querySelectorAll('#schoolmath-mirror [role=dialog]'), "
+             "function (e) { return e.dataset.id; })")).toArray())
+        ids << id.toString();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<QRectF> targetsOf(const QString& dialog)
+{
+    QList<QRectF> rects;
+    const QJsonArray found = pageValue(QStringLiteral(
+        "[].map.call(document.querySelectorAll('#schoolmath-mirror [role=dialog][data-id=\\'%1\\'] "
+        "[data-kind=button], #schoolmath-mirror [role=dialog][data-id=\\'%1\\'] [data-kind=textbox]'), "
+        "function (e) { var b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; })")
+                                           .arg(dialog)).toArray();
+    for (const QJsonValue rect : found)
+        rects << QRectF(rect[0].toDouble(), rect[1].toDouble(), rect[2].toDouble(), rect[3].toDouble());
+    return rects;
+}
+
+struct SwitcherEntry {
+    QRectF rect;
+    QString told;  // its name and description
+};
+
+QList<SwitcherEntry> switcherEntries()
+{
+    QList<SwitcherEntry> entries;
+    const QJsonArray found = pageValue(QStringLiteral(
+        "[].map.call(document.querySelectorAll('#schoolmath-mirror [data-kind=taskbutton]'), function (e) { "
+        "var b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height, e.textContent, "
+        "e.getAttribute('aria-description') || '']; })")).toArray();
+    for (const QJsonValue entry : found)
+        entries.append({QRectF(entry[0].toDouble(), entry[1].toDouble(), entry[2].toDouble(), entry[3].toDouble()),
+                        entry[4].toString() + QStringLiteral(" / ") + entry[5].toString()});
+    return entries;
+}
+
+// A target is large enough at 24 x 24 CSS pixels, or where a circle of 24 px
+// around its centre meets no other target and no other small one's circle.
+QStringList tooSmallTargets(const QList<QRectF>& targets)
+{
+    const double least = 24;
+    const auto small = [least](const QRectF& rect) { return rect.width() < least - 0.01 || rect.height() < least - 0.01; };
+    const auto circleMeets = [least](QPointF centre, const QRectF& rect) {
+        const double dx = std::max({rect.left() - centre.x(), 0.0, centre.x() - rect.right()});
+        const double dy = std::max({rect.top() - centre.y(), 0.0, centre.y() - rect.bottom()});
+        return std::hypot(dx, dy) < least / 2;
+    };
+    QStringList faults;
+    for (int i = 0; i < targets.size(); ++i) {
+        if (!small(targets[i]))
+            continue;
+        for (int j = 0; j < targets.size(); ++j) {
+            if (i == j)
+                continue;
+            const bool meets = circleMeets(targets[i].center(), targets[j])
+                               || (small(targets[j])
+                                   && QLineF(targets[i].center(), targets[j].center()).length() < least);
+            if (meets) {
+                faults << describe(targets[i]) + QStringLiteral(" beside ") + describe(targets[j]);
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// The canvas's render size against the page's device pixels.
+QString canvasBeyondThePage()
+{
+    const QJsonArray sizes = pageValue(QStringLiteral(
+        "(function() { var c = Module.schoolmathPage.canvas(); var r = devicePixelRatio; "
+        "var b = Module.qtContainerElements[0].getBoundingClientRect(); "
+        "return [c.width, c.height, Math.ceil(b.width * r) + 1, Math.ceil(b.height * r) + 1]; })()")).toArray();
+    if (sizes[0].toDouble() <= sizes[2].toDouble() && sizes[1].toDouble() <= sizes[3].toDouble())
+        return {};
+    return QStringLiteral("canvas %1x%2, page %3x%4").arg(sizes[0].toDouble()).arg(sizes[1].toDouble())
+        .arg(sizes[2].toDouble()).arg(sizes[3].toDouble());
+}
+
+browser::BrowserDesktop* desktop()
+{
+    return shell::Registry::instance().findChild<browser::BrowserDesktop*>();
+}
+
+// The scale the page draws a window at: its frame on the page against its own.
+double drawnScale(const QString& name)
+{
+    QWidget* form = window(name);
+    return onPage(form->frameGeometry()).width() / form->frameGeometry().width();
+}
+
+const QSize phone(412, 915);
+const QSize smallPhone(360, 640);
+
 }  // namespace
 
 class BrowserDesktopTest : public QObject {
@@ -153,6 +347,19 @@ private slots:
     void pageKeys();
     void taskBarIsNoWindowOfTheProgram();
     void noticeShowsItsShape();
+    void desktopPagesWithAMouse_data();
+    void desktopPagesWithAMouse();
+    void smallPageDrawsTheWindowInUse_data();
+    void smallPageDrawsTheWindowInUse();
+    void switcherEntriesToldApart_data();
+    void switcherEntriesToldApart();
+    void smallPageNavigation_data();
+    void smallPageNavigation();
+    void turnLosesNothing_data();
+    void turnLosesNothing();
+    void noticeOutlivesATurn();
+    void tapLandsOnTheControl_data();
+    void tapLandsOnTheControl();
     void endTellsThePage();  // last: the program has ended after it
 };
 
@@ -488,6 +695,311 @@ void BrowserDesktopTest::noticeShowsItsShape()
         (qAlpha(drawn.pixel(corner)) == 0 ? clear : solid) += 1;
     QCOMPARE(clear, 2);  // the two corners beside the arrow
     QCOMPARE(qAlpha(drawn.pixel(drawn.rect().center())), 255);
+}
+
+void BrowserDesktopTest::desktopPagesWithAMouse_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1280x1024: 1:1") << QSize(1280, 1024) << 1.0;
+    QTest::newRow("1366x768: 1:1") << QSize(1366, 768) << 1.0;
+    // Smaller with a mouse: the whole desktop, scaled to the page.
+    QTest::newRow("1024x768: scaled") << QSize(1024, 768) << 1024.0 / 1259;
+    QTest::newRow("800x600: scaled") << QSize(800, 600) << 800.0 / 1259;
+}
+
+// With a mouse the page shows the whole desktop, every window at its place,
+// at 1:1 where it holds it; and the canvas renders no more pixels than the
+// page shows.
+void BrowserDesktopTest::desktopPagesWithAMouse()
+{
+    QFETCH(QSize, page);
+    QFETCH(double, scale);
+    PageOfSize size(page);
+    System system;
+    system.start();
+    act(ok);
+    QTest::qWait(100);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), (QStringList{win.main, win.clock}.join(QLatin1Char(' '))));
+    for (const QString& name : {win.main, win.clock}) {
+        QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
+        QVERIFY2(qAbs(drawnScale(name) - scale) < 0.01, qPrintable(QString::number(drawnScale(name))));
+    }
+    QCOMPARE(mirroredDialogs().join(QLatin1Char(' ')), (QStringList{win.clock, win.main}.join(QLatin1Char(' '))));
+    QCOMPARE(canvasBeyondThePage(), QString());
+}
+
+void BrowserDesktopTest::smallPageDrawsTheWindowInUse_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("inUse");
+    QTest::addColumn<double>("scale");  // expected, to 0.03
+    QTest::addColumn<bool>("clock");
+    const QStringList calculator{ok, click(win.main, "Command3")};
+    // The start prompt's frame is 373 px wide, the main page's 196 x 402,
+    // the calculator's 289 x 232 and the clock's 150 x 63; the switcher
+    // below is at least 44 CSS px high. The start prompt fills the width;
+    // the main page, the clock above it, the height left above the switcher.
+    QTest::newRow("412x915: start prompt") << phone << QStringList{} << win.prompt << 412.0 / 373 << false;
+    QTest::newRow("412x915: main page") << phone << QStringList{ok} << win.main << 1.80 << true;
+    QTest::newRow("412x915: calculator") << phone << calculator << win.calc << 412.0 / 289 << true;
+    QTest::newRow("360x640: start prompt") << smallPhone << QStringList{} << win.prompt << 360.0 / 373 << false;
+    QTest::newRow("360x640: main page") << smallPhone << QStringList{ok} << win.main << 1.24 << true;
+    QTest::newRow("360x640: calculator") << smallPhone << calculator << win.calc << 360.0 / 289 << true;
+}
+
+// On a phone's page the window in use is drawn alone, centred, filling the
+// page's width or the height above the switcher, at least at its desktop
+// size where the page is 375 x 450 or larger; its controls are targets a
+// finger hits; the clock stays in sight beside it with its close box; a
+// screen reader meets what is drawn; the canvas renders the page's pixels.
+void BrowserDesktopTest::smallPageDrawsTheWindowInUse()
+{
+    QFETCH(QSize, page);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, inUse);
+    QFETCH(double, scale);
+    QFETCH(bool, clock);
+    PageOfSize size(page);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTest::qWait(150);
+
+    const QStringList drawn = clock ? QStringList{inUse, win.clock} : QStringList{inUse};
+    QStringList expected = drawn;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return programWindows().indexOf(a) < programWindows().indexOf(b); });
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QStringList sorted = drawn;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(mirroredDialogs().join(QLatin1Char(' ')), sorted.join(QLatin1Char(' ')));
+
+    const QRectF shown = onPage(window(inUse)->frameGeometry());
+    const QRectF room = pageRect();
+    QVERIFY2(qAbs(shown.center().x() - room.center().x()) <= 1, qPrintable(describe(shown)));
+    QVERIFY2(qAbs(drawnScale(inUse) - scale) < 0.03, qPrintable(QString::number(drawnScale(inUse))));
+    if (page.width() >= 375 && page.height() >= 450)
+        QVERIFY(drawnScale(inUse) >= 1);
+    const QRectF bar = onPage(taskBar()->geometry());
+    QVERIFY2(shown.width() >= room.width() - 2 || bar.top() - shown.bottom() <= 2,
+             qPrintable(describe(shown) + QStringLiteral(" above the bar at ") + describe(bar)));
+    QVERIFY(shown.bottom() <= bar.top() + 0.5);
+
+    const QList<QRectF> targets = targetsOf(inUse);
+    QVERIFY(!targets.isEmpty());
+    QCOMPARE(tooSmallTargets(targets), QStringList());
+
+    if (clock) {
+        const QRectF clockFrame = onPage(window(win.clock)->frameGeometry());
+        QVERIFY2(!clockFrame.intersects(shown), qPrintable(describe(clockFrame) + QStringLiteral(" over ") + describe(shown)));
+        // Its title bar, close box and all, on the page, at its own size at least.
+        QVERIFY(within(room, clockFrame));
+        QVERIFY(clockFrame.width() >= window(win.clock)->frameGeometry().width() - 0.5);
+    }
+    QCOMPARE(canvasBeyondThePage(), QString());
+}
+
+void BrowserDesktopTest::switcherEntriesToldApart_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QStringList>("shown");  // two windows of one caption
+    const QStringList form2{names::quadratic, names::figureChooser};
+    const QStringList form5{win.prompt, win.farewell};
+    QTest::newRow("412x915: two Form2") << phone << form2;
+    QTest::newRow("360x640: two Form5") << smallPhone << form5;
+    QTest::newRow("915x412: two Form2") << phone.transposed() << form2;
+}
+
+// The quadratic window and the figure chooser are both «Form2», the start
+// prompt and the farewell window both «Form5»: their switcher entries say
+// which is which, and each is tall enough for a finger.
+void BrowserDesktopTest::switcherEntriesToldApart()
+{
+    QFETCH(QSize, page);
+    QFETCH(QStringList, shown);
+    PageOfSize size(page);
+    System system;
+    for (const QString& name : shown)
+        system.registry().show(name);
+    settle();
+    QTest::qWait(150);
+    QCOMPARE(window(shown[0])->windowTitle(), window(shown[1])->windowTitle());
+    const QList<SwitcherEntry> entries = switcherEntries();
+    QCOMPARE(entries.size(), 2);
+    for (const SwitcherEntry& entry : entries)
+        QVERIFY2(entry.rect.height() >= 44 - 0.01, qPrintable(entry.told + QLatin1Char(' ') + describe(entry.rect)));
+    QVERIFY2(entries[0].told != entries[1].told, qPrintable(entries[0].told));
+    // As drawn: beneath the caption, the window's first words.
+    const QList<browser::TaskBar::Button> buttons = taskBar()->buttons();
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(!buttons[0].detail.isEmpty() && buttons[0].detail != buttons[1].detail);
+}
+
+void BrowserDesktopTest::smallPageNavigation_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("drawn");      // in the registry's order
+    QTest::addColumn<QStringList>("minimised");
+    const QStringList minimised{ok, click(win.main, "Command3"), click(win.calc, "Forrm2")};
+    const QString hub = names::helpHub;
+    const QString help = names::quadraticHelp;
+    QTest::newRow("На главную minimises the calculator") << minimised << QStringList{win.main, win.clock}
+                                                         << QStringList{win.calc};
+    QTest::newRow("Калькулятор leaves it minimised: the clock alone")
+        << (minimised + QStringList{click(win.main, "Command3")}) << QStringList{win.clock} << QStringList{win.calc};
+    QTest::newRow("the switcher restores it")
+        << (minimised + QStringList{click(win.main, "Command3"), barClick(win.calc)})
+        << QStringList{win.calc, win.clock} << QStringList{};
+    QTest::newRow("the switcher restores it over the main page") << (minimised + QStringList{barClick(win.calc)})
+                                                                 << QStringList{win.calc, win.clock} << QStringList{};
+    QTest::newRow("the help beside the hub") << QStringList{ok, click(win.main, "Help"), click(hub, "Help1")}
+                                             << QStringList{hub, help, win.clock} << QStringList{};
+    QTest::newRow("the help closed: the hub")
+        << QStringList{ok, click(win.main, "Help"), click(hub, "Help1"), closeStep(help)}
+        << QStringList{hub, win.clock} << QStringList{};
+    QTest::newRow("the farewell gone: the clock alone")
+        << QStringList{ok, click(win.main, "Command5"), click(win.farewell, "Label2")} << QStringList{win.clock}
+        << QStringList{};
+    QTest::newRow("the clock closed: the main page alone") << QStringList{ok, closeStep(win.clock)}
+                                                           << QStringList{win.main} << QStringList{};
+}
+
+// The program's rules choose what is shown and minimised; the phone's page
+// draws the window in use, the one that hid handing over to the one before.
+void BrowserDesktopTest::smallPageNavigation()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, drawn);
+    QFETCH(QStringList, minimised);
+    PageOfSize size(phone);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTest::qWait(150);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawn.join(QLatin1Char(' ')));
+    QStringList shownMinimised;
+    for (const QString& name : programWindows())
+        if (window(name) && window(name)->isVisible() && isMinimised(name))
+            shownMinimised << name;
+    QCOMPARE(shownMinimised, minimised);
+    // The active window is one drawn.
+    QVERIFY2(drawn.contains(activeWindow()), qPrintable(activeWindow()));
+}
+
+void BrowserDesktopTest::turnLosesNothing_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<QStringList>("drawnAfter");
+    QTest::newRow("phone turned") << phone << phone.transposed() << QStringList{win.calc, win.clock};
+    QTest::newRow("small phone turned") << smallPhone << smallPhone.transposed() << QStringList{win.calc, win.clock};
+    QTest::newRow("phone to desktop") << phone << QSize(1280, 1024) << QStringList{win.calc, win.clock};
+    QTest::newRow("desktop to phone") << QSize(1280, 1024) << phone << QStringList{win.calc, win.clock};
+}
+
+// Typed text, the result, the window in use and a minimised window stay
+// through a turn or a resize; on the desktop every window is back at its place.
+void BrowserDesktopTest::turnLosesNothing()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(QStringList, drawnAfter);
+    PageOfSize size(from);
+    System system;
+    system.start();
+    act(ok);
+    act(click(win.main, "Command3"));
+    typeInto(control(win.calc, QStringLiteral("A")), QStringLiteral("7"));
+    typeInto(control(win.calc, QStringLiteral("B")), QStringLiteral("2"));
+    act(click(win.calc, "cmdP"));
+    const QStringList boxes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const QStringList before = texts(win.calc, boxes);
+    QCOMPARE(before.last(), QStringLiteral("C=9"));
+
+    resizePage(to);
+    QCOMPARE(texts(win.calc, boxes), before);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnAfter.join(QLatin1Char(' ')));
+    QCOMPARE(activeWindow(), win.calc);
+    QCOMPARE(canvasBeyondThePage(), QString());
+    if (!desktop()->compact())
+        for (const QString& name : drawnAfter)
+            QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
+
+    // Minimised, turned back: still minimised, the main page in use.
+    act(click(win.calc, "Forrm2"));
+    resizePage(from);
+    QVERIFY(isMinimised(win.calc));
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), (QStringList{win.main, win.clock}.join(QLatin1Char(' '))));
+    act(barClick(win.calc));
+    QTest::qWait(150);
+    QCOMPARE(texts(win.calc, boxes), before);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnAfter.join(QLatin1Char(' ')));
+}
+
+// A fault's notice stands beside its box, on the page, and stays when the
+// page is turned.
+void BrowserDesktopTest::noticeOutlivesATurn()
+{
+    PageOfSize size(phone);
+    System system;
+    system.start();
+    act(ok);
+    act(click(win.main, "Command3"));
+    QWidget* a = control(win.calc, QStringLiteral("A"));
+    typeInto(a, QStringLiteral("x"));
+    act(click(win.calc, "cmdP"));
+    QVERIFY(shownNotice(win.calc));
+    for (const QSize page : {phone.transposed(), phone}) {
+        resizePage(page);
+        QLabel* notice = shownNotice(win.calc);
+        QVERIFY(notice);
+        const QRectF drawn = onPage(QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size()));
+        const QRectF box = onPage(QRect(a->mapToGlobal(QPoint(0, 0)), a->size()));
+        QVERIFY2(within(pageRect(), drawn), qPrintable(describe(drawn)));
+        // Beside its box: touching it or a few pixels away.
+        QVERIFY2(drawn.adjusted(-8, -8, 8, 8).intersects(box), qPrintable(describe(drawn) + QLatin1Char(' ') + describe(box)));
+    }
+}
+
+void BrowserDesktopTest::tapLandsOnTheControl_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("412x915") << phone;
+    QTest::newRow("915x412") << phone.transposed();
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+// A finger's tap at the centre of Ok as the page shows it (the mirror's
+// element over it) presses Ok: Qt's pointer positions follow the scaling.
+void BrowserDesktopTest::tapLandsOnTheControl()
+{
+    QFETCH(QSize, page);
+    PageOfSize size(page);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    QTest::qWait(150);
+    const QList<QRectF> targets = targetsOf(win.prompt);
+    QRectF okOnPage;
+    const QRectF okDrawn = onPage(QRect(control(win.prompt, QStringLiteral("Command1"))->mapToGlobal(QPoint(0, 0)),
+                                        control(win.prompt, QStringLiteral("Command1"))->size()));
+    for (const QRectF& target : targets)
+        if (target.intersects(okDrawn))
+            okOnPage = target;
+    QVERIFY2(okOnPage.isValid(), qPrintable(describe(okDrawn)));
+    emscripten_run_script(qPrintable(QStringLiteral(
+        "(function() { var c = Module.schoolmathPage.canvas(); "
+        "['pointerdown', 'pointerup'].forEach(function (type) { c.dispatchEvent(new PointerEvent(type, "
+        "{bubbles: true, cancelable: true, pointerId: 7, pointerType: 'touch', isPrimary: true, "
+        "clientX: %1, clientY: %2, button: 0, buttons: type === 'pointerup' ? 0 : 1})); }); })()")
+                                         .arg(okOnPage.center().x()).arg(okOnPage.center().y())));
+    QTRY_VERIFY(window(win.main) && window(win.main)->isVisible());
 }
 
 // Without a test's own end, the program's: every window unloaded, the task

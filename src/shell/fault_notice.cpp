@@ -197,8 +197,20 @@ bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
             dismiss();
         break;
     case QEvent::Move:
-        if (watched == &form_ && form_.pos() != formPosition_)
-            dismiss();
+        if (watched == &form_ && form_.pos() != formPosition_) {
+            const QVariant placed = form_.property(placedByDesktop);
+            if (placed.isValid() && placed.toPoint() == form_.pos()) {
+                // The notice goes along, beside its box still.
+                const QPoint by = form_.pos() - formPosition_;
+                formPosition_ = form_.pos();
+                placedBeside_.translate(by);
+                placedAwayFrom_.translate(by);
+                placement_.geometry.translate(by);
+                move(pos() + by);
+            } else {
+                dismiss();
+            }
+        }
         break;
     case QEvent::WindowStateChange:
         if (watched == &form_ && form_.isMinimized())
