@@ -163,10 +163,33 @@ void resizePage(QSize page)
     settle();
 }
 
-// For one test: the page of that size, and the runner's again at its end.
+// The page's pointer a finger (a coarse one), as a phone's or a tablet's
+// browser says, or the runner's mouse again.
+void pointWithAFinger(bool finger)
+{
+    emscripten_run_script(finger ? "(function() { if (window.schoolmathOwnMatchMedia) return; "
+                                   "var own = window.matchMedia; window.schoolmathOwnMatchMedia = own; "
+                                   "window.matchMedia = function (query) { "
+                                   "return /pointer:\\s*coarse/.test(query) ? {matches: true, media: query} "
+                                   ": own.call(window, query); }; })()"
+                                 : "(function() { if (!window.schoolmathOwnMatchMedia) return; "
+                                   "window.matchMedia = window.schoolmathOwnMatchMedia; "
+                                   "delete window.schoolmathOwnMatchMedia; })()");
+}
+
+// For one test: the page of that size, pointed at by a finger or a mouse,
+// and the runner's again at its end.
 struct PageOfSize {
-    explicit PageOfSize(QSize page) { resizePage(page); }
-    ~PageOfSize() { resizePage({}); }
+    explicit PageOfSize(QSize page, bool finger = false)
+    {
+        pointWithAFinger(finger);
+        resizePage(page);
+    }
+    ~PageOfSize()
+    {
+        pointWithAFinger(false);
+        resizePage({});
+    }
 };
 
 // Where a rectangle of Qt's screen stands on the page, in CSS pixels: the
@@ -229,8 +252,7 @@ QStringList mirroredDialogs()
 {
     QStringList ids;
     for (const QJsonValue id : pageValue(QStringLiteral(
-             "[].map.call(document.querySelectorAll('#schoolmath-mirror [role=dialog]'), "
-             "function (e) { return e.dataset.id; })")).toArray())
+             "Module.schoolmathMirror.tree.windows.map(function (w) { return w.id; })")).toArray())
         ids << id.toString();
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -240,10 +262,11 @@ QList<QRectF> targetsOf(const QString& dialog)
 {
     QList<QRectF> rects;
     const QJsonArray found = pageValue(QStringLiteral(
-        "[].map.call(document.querySelectorAll('#schoolmath-mirror [role=dialog][data-id=\\'%1\\'] "
-        "[data-kind=button], #schoolmath-mirror [role=dialog][data-id=\\'%1\\'] [data-kind=textbox]'), "
-        "function (e) { var b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; })")
-                                           .arg(dialog)).toArray();
+        "(function () { var m = Module.schoolmathMirror; var out = []; m.tree.windows.forEach(function (w) { "
+        "if (w.id !== '%1') return; w.controls.forEach(function (c) { "
+        "if (c.kind !== 'button' && c.kind !== 'textbox') return; "
+        "var b = m.elements[c.id].getBoundingClientRect(); out.push([b.left, b.top, b.width, b.height]); }); }); "
+        "return out; })()").arg(dialog)).toArray();
     for (const QJsonValue rect : found)
         rects << QRectF(rect[0].toDouble(), rect[1].toDouble(), rect[2].toDouble(), rect[3].toDouble());
     return rects;
@@ -258,9 +281,10 @@ QList<SwitcherEntry> switcherEntries()
 {
     QList<SwitcherEntry> entries;
     const QJsonArray found = pageValue(QStringLiteral(
-        "[].map.call(document.querySelectorAll('#schoolmath-mirror [data-kind=taskbutton]'), function (e) { "
+        "(function () { var m = Module.schoolmathMirror; var bar = m.tree.taskBar; "
+        "return bar ? bar.buttons.map(function (button) { var e = m.elements[button.id]; "
         "var b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height, e.textContent, "
-        "e.getAttribute('aria-description') || '']; })")).toArray();
+        "e.getAttribute('aria-description') || '']; }) : []; })()")).toArray();
     for (const QJsonValue entry : found)
         entries.append({QRectF(entry[0].toDouble(), entry[1].toDouble(), entry[2].toDouble(), entry[3].toDouble()),
                         entry[4].toString() + QStringLiteral(" / ") + entry[5].toString()});
@@ -297,11 +321,14 @@ QStringList tooSmallTargets(const QList<QRectF>& targets)
     return faults;
 }
 
-// The canvas's render size against the page's device pixels.
+// The canvas's render size against the page's device pixels (where the
+// desktop is drawn smaller on a screen of ratio 1, its own pixels: Qt draws
+// nothing below a ratio of 1).
 QString canvasBeyondThePage()
 {
     const QJsonArray sizes = pageValue(QStringLiteral(
-        "(function() { var c = Module.schoolmathPage.canvas(); var r = devicePixelRatio; "
+        "(function() { var c = Module.schoolmathPage.canvas(); "
+        "var r = Math.max(devicePixelRatio, 1 / c.schoolmathScale); "
         "var b = Module.qtContainerElements[0].getBoundingClientRect(); "
         "return [c.width, c.height, Math.ceil(b.width * r) + 1, Math.ceil(b.height * r) + 1]; })()")).toArray();
     if (sizes[0].toDouble() <= sizes[2].toDouble() && sizes[1].toDouble() <= sizes[3].toDouble())
@@ -700,12 +727,15 @@ void BrowserDesktopTest::noticeShowsItsShape()
 void BrowserDesktopTest::desktopPagesWithAMouse_data()
 {
     QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("finger");
     QTest::addColumn<double>("scale");
-    QTest::newRow("1280x1024: 1:1") << QSize(1280, 1024) << 1.0;
-    QTest::newRow("1366x768: 1:1") << QSize(1366, 768) << 1.0;
+    QTest::newRow("1280x1024: 1:1") << QSize(1280, 1024) << false << 1.0;
+    QTest::newRow("1366x768: 1:1") << QSize(1366, 768) << false << 1.0;
     // Smaller with a mouse: the whole desktop, scaled to the page.
-    QTest::newRow("1024x768: scaled") << QSize(1024, 768) << 1024.0 / 1259;
-    QTest::newRow("800x600: scaled") << QSize(800, 600) << 800.0 / 1259;
+    QTest::newRow("1024x768: scaled") << QSize(1024, 768) << false << 1024.0 / 1259;
+    QTest::newRow("800x600: scaled") << QSize(800, 600) << false << 800.0 / 1259;
+    // A Chromebook in tablet mode holds the desktop at its own size.
+    QTest::newRow("1280x800 with a finger: 1:1") << QSize(1280, 800) << true << 1.0;
 }
 
 // With a mouse the page shows the whole desktop, every window at its place,
@@ -714,8 +744,9 @@ void BrowserDesktopTest::desktopPagesWithAMouse_data()
 void BrowserDesktopTest::desktopPagesWithAMouse()
 {
     QFETCH(QSize, page);
+    QFETCH(bool, finger);
     QFETCH(double, scale);
-    PageOfSize size(page);
+    PageOfSize size(page, finger);
     System system;
     system.start();
     act(ok);
@@ -725,7 +756,7 @@ void BrowserDesktopTest::desktopPagesWithAMouse()
         QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
         QVERIFY2(qAbs(drawnScale(name) - scale) < 0.01, qPrintable(QString::number(drawnScale(name))));
     }
-    QCOMPARE(mirroredDialogs().join(QLatin1Char(' ')), (QStringList{win.clock, win.main}.join(QLatin1Char(' '))));
+    QCOMPARE(mirroredDialogs().join(QLatin1Char(' ')), (QStringList{win.main, win.clock}.join(QLatin1Char(' '))));
     QCOMPARE(canvasBeyondThePage(), QString());
 }
 
@@ -736,17 +767,24 @@ void BrowserDesktopTest::smallPageDrawsTheWindowInUse_data()
     QTest::addColumn<QString>("inUse");
     QTest::addColumn<double>("scale");  // expected, to 0.03
     QTest::addColumn<bool>("clock");
+    QTest::addColumn<bool>("finger");
     const QStringList calculator{ok, click(win.main, "Command3")};
     // The start prompt's frame is 373 px wide, the main page's 196 x 402,
-    // the calculator's 289 x 232 and the clock's 150 x 63; the switcher
-    // below is at least 44 CSS px high. The start prompt fills the width;
-    // the main page, the clock above it, the height left above the switcher.
-    QTest::newRow("412x915: start prompt") << phone << QStringList{} << win.prompt << 412.0 / 373 << false;
-    QTest::newRow("412x915: main page") << phone << QStringList{ok} << win.main << 1.80 << true;
-    QTest::newRow("412x915: calculator") << phone << calculator << win.calc << 412.0 / 289 << true;
-    QTest::newRow("360x640: start prompt") << smallPhone << QStringList{} << win.prompt << 360.0 / 373 << false;
-    QTest::newRow("360x640: main page") << smallPhone << QStringList{ok} << win.main << 1.24 << true;
-    QTest::newRow("360x640: calculator") << smallPhone << calculator << win.calc << 360.0 / 289 << true;
+    // the calculator's 289 x 232 and the clock's 150 x 63; the switcher's
+    // two lines take 45 px of the desktop's below them (at least 44 CSS
+    // px). The start prompt fills the width; the main page, the clock above
+    // it, the height left above the switcher: 915 / (402 + 4 + 63 + 45).
+    QTest::newRow("412x915: start prompt") << phone << QStringList{} << win.prompt << 412.0 / 373 << false << false;
+    QTest::newRow("412x915: main page") << phone << QStringList{ok} << win.main << 915.0 / 514 << true << false;
+    QTest::newRow("412x915: calculator") << phone << calculator << win.calc << 412.0 / 289 << true << false;
+    QTest::newRow("360x640: start prompt") << smallPhone << QStringList{} << win.prompt << 360.0 / 373 << false << false;
+    QTest::newRow("360x640: main page") << smallPhone << QStringList{ok} << win.main << 640.0 / 514 << true << false;
+    QTest::newRow("360x640: calculator") << smallPhone << calculator << win.calc << 360.0 / 289 << true << false;
+    // Turned, and a tablet, pointed at by a finger: the height above the
+    // switcher, the clock beside.
+    QTest::newRow("915x412 finger: calculator") << phone.transposed() << calculator << win.calc << 412.0 / (232 + 45) << true << true;
+    QTest::newRow("640x360 finger: main page") << smallPhone.transposed() << QStringList{ok} << win.main << 360.0 / (402 + 45) << true << true;
+    QTest::newRow("768x1024 finger: main page") << QSize(768, 1024) << QStringList{ok} << win.main << 1024.0 / 514 << true << true;
 }
 
 // On a phone's page the window in use is drawn alone, centred, filling the
@@ -761,7 +799,8 @@ void BrowserDesktopTest::smallPageDrawsTheWindowInUse()
     QFETCH(QString, inUse);
     QFETCH(double, scale);
     QFETCH(bool, clock);
-    PageOfSize size(page);
+    QFETCH(bool, finger);
+    PageOfSize size(page, finger);
     System system;
     system.start();
     QTRY_VERIFY(!activeWindow().isEmpty());
@@ -796,9 +835,11 @@ void BrowserDesktopTest::smallPageDrawsTheWindowInUse()
     if (clock) {
         const QRectF clockFrame = onPage(window(win.clock)->frameGeometry());
         QVERIFY2(!clockFrame.intersects(shown), qPrintable(describe(clockFrame) + QStringLiteral(" over ") + describe(shown)));
-        // Its title bar, close box and all, on the page, at its own size at least.
+        // Its title bar, close box and all, on the page, at the scale of the
+        // window in use, not below its own size where that is 1 or more.
         QVERIFY(within(room, clockFrame));
-        QVERIFY(clockFrame.width() >= window(win.clock)->frameGeometry().width() - 0.5);
+        QVERIFY(clockFrame.width()
+                >= window(win.clock)->frameGeometry().width() * std::min(1.0, drawnScale(inUse)) - 0.5);
     }
     QCOMPARE(canvasBeyondThePage(), QString());
 }
@@ -811,7 +852,7 @@ void BrowserDesktopTest::switcherEntriesToldApart_data()
     const QStringList form5{win.prompt, win.farewell};
     QTest::newRow("412x915: two Form2") << phone << form2;
     QTest::newRow("360x640: two Form5") << smallPhone << form5;
-    QTest::newRow("915x412: two Form2") << phone.transposed() << form2;
+    QTest::newRow("915x412 with a finger: two Form2") << phone.transposed() << form2;
 }
 
 // The quadratic window and the figure chooser are both «Form2», the start
@@ -821,7 +862,7 @@ void BrowserDesktopTest::switcherEntriesToldApart()
 {
     QFETCH(QSize, page);
     QFETCH(QStringList, shown);
-    PageOfSize size(page);
+    PageOfSize size(page, page.width() > page.height());
     System system;
     for (const QString& name : shown)
         system.registry().show(name);
@@ -939,7 +980,9 @@ void BrowserDesktopTest::turnLosesNothing()
     act(barClick(win.calc));
     QTest::qWait(150);
     QCOMPARE(texts(win.calc, boxes), before);
-    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnAfter.join(QLatin1Char(' ')));
+    // On the desktop the main page stands beside it.
+    const QStringList drawnBack = desktop()->compact() ? drawnAfter : QStringList{win.main, win.calc, win.clock};
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnBack.join(QLatin1Char(' ')));
 }
 
 // A fault's notice stands beside its box, on the page, and stays when the
@@ -977,6 +1020,8 @@ void BrowserDesktopTest::tapLandsOnTheControl_data()
 
 // A finger's tap at the centre of Ok as the page shows it (the mirror's
 // element over it) presses Ok: Qt's pointer positions follow the scaling.
+// (The id of the mouse, which the browser keeps active, so that Qt may
+// capture it: a made-up touch has no pointer the browser knows.)
 void BrowserDesktopTest::tapLandsOnTheControl()
 {
     QFETCH(QSize, page);
@@ -996,7 +1041,7 @@ void BrowserDesktopTest::tapLandsOnTheControl()
     emscripten_run_script(qPrintable(QStringLiteral(
         "(function() { var c = Module.schoolmathPage.canvas(); "
         "['pointerdown', 'pointerup'].forEach(function (type) { c.dispatchEvent(new PointerEvent(type, "
-        "{bubbles: true, cancelable: true, pointerId: 7, pointerType: 'touch', isPrimary: true, "
+        "{bubbles: true, cancelable: true, pointerId: 1, pointerType: 'touch', isPrimary: true, "
         "clientX: %1, clientY: %2, button: 0, buttons: type === 'pointerup' ? 0 : 1})); }); })()")
                                          .arg(okOnPage.center().x()).arg(okOnPage.center().y())));
     QTRY_VERIFY(window(win.main) && window(win.main)->isVisible());

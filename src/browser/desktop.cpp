@@ -301,6 +301,8 @@ void BrowserDesktop::layOut()
         shownSince_.clear();
         if (compact_)
             leaveCompact();
+        else if (std::abs(desktopScale - scale_) > 1e-6)
+            repaintAll();  // the page scaled the desktop anew
         scale_ = desktopScale;
         return;
     }
@@ -501,12 +503,22 @@ void BrowserDesktop::layOutCompact(QSizeF room)
         inUse->activateWindow();
 }
 
+// After a change of the pixel ratio: a window painted in part into its
+// backing store made anew would show what the new store held elsewhere, so
+// every window is painted whole, now and once what is under way is done.
 void BrowserDesktop::repaintAll()
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            window->update();
-    taskBar_->update();
+    const auto paintWhole = [this] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) {
+                window->update();
+                for (QWidget* child : window->findChildren<QWidget*>())
+                    child->update();
+            }
+        taskBar_->update();
+    };
+    paintWhole();
+    QTimer::singleShot(100, this, paintWhole);
 }
 
 void BrowserDesktop::nextWindow(int step)

@@ -23,7 +23,8 @@
   // the room is smaller, never up), or at a scale the program chose. Qt's
   // screen is the room divided by the scale, in the desktop's own pixels;
   // the canvas's qtCssScale tells Qt the scale, so that it renders the
-  // pixels the page shows, no more. Returns the scale.
+  // pixels the page shows, no more (but never below a ratio of 1). Returns
+  // the scale.
   function fitCanvas(neededWidth, neededHeight, fixedScale) {
     var screen = canvas();
     if (!screen)
@@ -47,7 +48,10 @@
         var scale = screen.schoolmathFixed > 0 ? screen.schoolmathFixed
             : Math.min(1, width / screen.schoolmathNeeded[0], height / screen.schoolmathNeeded[1]);
         screen.schoolmathScale = scale;
-        screen.qtCssScale = scale;
+        // Qt 6.4's title bars lose their buttons and are drawn too large
+        // below a pixel ratio of 1: where the device's ratio times the
+        // scale would be smaller, Qt renders the desktop's own pixels.
+        screen.qtCssScale = Math.max(scale, 1 / (window.devicePixelRatio || 1));
         var lift = screen.schoolmathLift || 0;
         if (scale !== 1 || lift) {
           style.width = width / scale + "px";
@@ -123,7 +127,8 @@
       var before = screen.schoolmathLift || 0;
       var wanted = 0;
       var box = focusedBox();
-      var covered = viewport.offsetTop + viewport.height < window.innerHeight - 1;
+      // Zoomed in, the visual viewport is smaller too: the pupil moves it.
+      var covered = viewport.scale < 1.01 && viewport.offsetTop + viewport.height < window.innerHeight - 1;
       if (box && covered) {
         var scale = screen.schoolmathScale || 1;
         var top = Element.prototype.getBoundingClientRect.call(screen).top + before;
