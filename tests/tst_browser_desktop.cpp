@@ -387,6 +387,7 @@ private slots:
     void noticeOutlivesATurn();
     void tapLandsOnTheControl_data();
     void tapLandsOnTheControl();
+    void keyboardLeavesTheBoxInSight();
     void endTellsThePage();  // last: the program has ended after it
 };
 
@@ -1045,6 +1046,45 @@ void BrowserDesktopTest::tapLandsOnTheControl()
         "clientX: %1, clientY: %2, button: 0, buttons: type === 'pointerup' ? 0 : 1})); }); })()")
                                          .arg(okOnPage.center().x()).arg(okOnPage.center().y())));
     QTRY_VERIFY(window(win.main) && window(win.main)->isVisible());
+}
+
+// An on-screen keyboard over the lower part of the page (the visual
+// viewport made lower, as a phone's browser makes it): the box being typed
+// stands above it, and the page comes down again when it goes.
+void BrowserDesktopTest::keyboardLeavesTheBoxInSight()
+{
+    PageOfSize size(phone);
+    System system;
+    system.start();
+    act(ok);
+    act(click(win.main, "Command3"));
+    QWidget* box = control(win.calc, QStringLiteral("C"));
+    box->setFocus(Qt::OtherFocusReason);
+    settle();
+    QTest::qWait(100);
+    const auto boxOnPage = [box] { return onPage(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())); };
+    const QRectF before = boxOnPage();
+    const int keyboardTop = int(before.top()) - 40;  // the keyboard covers the box
+    QVERIFY(keyboardTop > 100);
+    const auto keyboard = [](int visibleHeight) {
+        emscripten_run_script(qPrintable(
+            visibleHeight > 0
+                ? QStringLiteral("Object.defineProperty(visualViewport, 'height', {value: %1, configurable: true}); "
+                                 "visualViewport.dispatchEvent(new Event('resize'));").arg(visibleHeight)
+                : QStringLiteral("delete visualViewport.height; visualViewport.dispatchEvent(new Event('resize'));")));
+        QTest::qWait(100);
+    };
+    const QPoint inQt = box->mapToGlobal(QPoint(0, 0));
+    keyboard(keyboardTop);
+    const QRectF lifted = boxOnPage();
+    // The lift is the page's alone: Qt's places, and so its taps, stay.
+    const QPoint liftedInQt = box->mapToGlobal(QPoint(0, 0));
+    keyboard(0);
+    const QRectF after = boxOnPage();
+    QVERIFY2(lifted.bottom() <= keyboardTop && lifted.top() >= 0,
+             qPrintable(describe(lifted) + QStringLiteral(" over a keyboard from %1").arg(keyboardTop)));
+    QVERIFY2(qAbs(after.top() - before.top()) < 0.5, qPrintable(describe(after) + QLatin1Char(' ') + describe(before)));
+    QCOMPARE(liftedInQt, inQt);
 }
 
 // Without a test's own end, the program's: every window unloaded, the task
