@@ -43,6 +43,20 @@ def sizes(page):
                          'return [c.width, c.height, innerWidth, innerHeight, devicePixelRatio]; })()')
 
 
+def smallest(page):
+    """The three smallest buttons and boxes of the windows drawn, in CSS pixels."""
+    return page.evaluate('''(function () {
+        var found = [].map.call(document.querySelectorAll(
+            "#schoolmath-mirror [role=dialog] [data-kind=button], #schoolmath-mirror [role=dialog] [data-kind=textbox]"),
+            function (e) {
+                var b = e.getBoundingClientRect();
+                return [Math.min(b.width, b.height), e.dataset.id + " " + b.width.toFixed(1) + " x " + b.height.toFixed(1)];
+            });
+        found.sort(function (a, b) { return a[0] - b[0]; });
+        return found.slice(0, 3).map(function (f) { return f[1]; }).join("; ");
+    })()''')
+
+
 def main():
     folder = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else 'phone-shots'
@@ -61,6 +75,7 @@ def main():
                 path = os.path.join(out, '%s-%s.png' % (name, step))
                 page.screenshot(path)
                 print('%s: canvas %s x %s for a page of %s x %s at %s' % ((path,) + tuple(sizes(page))))
+                print('  smallest targets: %s' % smallest(page))
 
             shot('1-start-prompt')
             tap(page, "[data-id='yfxfkj/Command1']")
