@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop of the program in a web page: the windows at their places on
 // the canvas, the task bar's buttons and what a click on them does, the
-// page's own keys, the end of the program there, the notice's own shape.
+// page's own keys, the end of the program there, the notice's own shape;
+// on a phone's page the window in use drawn alone and large, the switcher,
+// and a turn of the page that loses nothing.
 #include "system_fixture.h"
 
 #include "app/startup.h"
@@ -11,12 +13,18 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <tuple>
 
@@ -199,6 +207,218 @@ void failOnEmptyWindowWarnings()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("null image|Paint device returned engine|Painter not active")));
 }
 
+// ---- the page as the pupil sees it --------------------------------------------
+
+QJsonValue pageValue(const QString& expression)
+{
+    const QString json = QString::fromUtf8(emscripten_run_script_string(
+        qPrintable(QStringLiteral("JSON.stringify((function() { return %1; })())").arg(expression))));
+    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8()).array().at(0);
+}
+
+// The page made `page` CSS pixels large (an empty size: as the runner makes
+// it), as a resize or a turn of the device makes it, and laid out again.
+void resizePage(QSize page)
+{
+    const QString width = page.isEmpty() ? QString() : QStringLiteral("%1px").arg(page.width());
+    const QString height = page.isEmpty() ? QString() : QStringLiteral("%1px").arg(page.height());
+    emscripten_run_script(qPrintable(
+        QStringLiteral("(function() { var screen = Module.qtContainerElements[0]; screen.style.width = '%1'; "
+                       "screen.style.height = '%2'; window.dispatchEvent(new Event('resize')); })()")
+            .arg(width, height)));
+    QTest::qWait(250);
+    settle();
+}
+
+// The page's pointer a finger (a coarse one), as a phone's or a tablet's
+// browser says, or the runner's mouse again.
+void pointWithAFinger(bool finger)
+{
+    emscripten_run_script(finger ? "(function() { if (window.schoolmathOwnMatchMedia) return; "
+                                   "var own = window.matchMedia; window.schoolmathOwnMatchMedia = own; "
+                                   "window.matchMedia = function (query) { "
+                                   "return /pointer:\\s*coarse/.test(query) ? {matches: true, media: query} "
+                                   ": own.call(window, query); }; })()"
+                                 : "(function() { if (!window.schoolmathOwnMatchMedia) return; "
+                                   "window.matchMedia = window.schoolmathOwnMatchMedia; "
+                                   "delete window.schoolmathOwnMatchMedia; })()");
+}
+
+// For one test: the page of that size, pointed at by a finger or a mouse,
+// and the runner's again at its end.
+struct PageOfSize {
+    explicit PageOfSize(QSize page, bool finger = false)
+    {
+        pointWithAFinger(finger);
+        resizePage(page);
+    }
+    ~PageOfSize()
+    {
+        pointWithAFinger(false);
+        resizePage({});
+    }
+};
+
+// Where a rectangle of Qt's screen stands on the page, in CSS pixels: the
+// canvas as the browser draws it, scaled.
+QRectF onPage(const QRect& rect)
+{
+    const QJsonArray box = pageValue(QStringLiteral(
+        "(function() { var b = Element.prototype.getBoundingClientRect.call(Module.schoolmathPage.canvas()); "
+        "return [b.left, b.top, b.width, b.height]; })()")).toArray();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double sx = box.at(2).toDouble() / screen.width();
+    const double sy = box.at(3).toDouble() / screen.height();
+    return {box.at(0).toDouble() + rect.x() * sx, box.at(1).toDouble() + rect.y() * sy, rect.width() * sx,
+            rect.height() * sy};
+}
+
+QRectF pageRect()
+{
+    const QJsonArray room = pageValue(QStringLiteral(
+        "(function() { var b = Module.qtContainerElements[0].getBoundingClientRect(); "
+        "return [b.left, b.top, b.width, b.height]; })()")).toArray();
+    return {room.at(0).toDouble(), room.at(1).toDouble(), room.at(2).toDouble(), room.at(3).toDouble()};
+}
+
+bool within(const QRectF& outer, const QRectF& inner)
+{
+    return inner.left() >= outer.left() - 0.5 && inner.top() >= outer.top() - 0.5
+           && inner.right() <= outer.right() + 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+QString describe(const QRectF& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x(), 0, 'f', 1).arg(rect.y(), 0, 'f', 1)
+        .arg(rect.width(), 0, 'f', 1).arg(rect.height(), 0, 'f', 1);
+}
+
+// The program's visible windows, minimised ones not, whose frames stand
+// wholly on the page, in the registry's order; a frame partly on it fails.
+QStringList windowsOnPage()
+{
+    QStringList on;
+    const QRectF page = pageRect();
+    for (const QString& name : programWindows()) {
+        QWidget* form = window(name);
+        if (!form || !form->isVisible() || isMinimised(name))
+            continue;
+        const QRectF frame = onPage(form->frameGeometry());
+        if (within(page, frame))
+            on << name;
+        else if (frame.intersects(page))
+            on << name + QStringLiteral(" partly at ") + describe(frame);
+    }
+    return on;
+}
+
+// The mirror's elements as a screen reader meets them: the ids of its
+// dialogs, or the rectangles (CSS pixels) of one dialog's buttons and boxes,
+// or the task bar's buttons' rectangles, names and descriptions.
+QStringList mirroredDialogs()
+{
+    QStringList ids;
+    for (const QJsonValue id : pageValue(QStringLiteral(
+             "Module.schoolmathMirror.tree.windows.map(function (w) { return w.id; })")).toArray())
+        ids << id.toString();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<QRectF> targetsOf(const QString& dialog)
+{
+    QList<QRectF> rects;
+    const QJsonArray found = pageValue(QStringLiteral(
+        "(function () { var m = Module.schoolmathMirror; var out = []; m.tree.windows.forEach(function (w) { "
+        "if (w.id !== '%1') return; w.controls.forEach(function (c) { "
+        "if (c.kind !== 'button' && c.kind !== 'textbox') return; "
+        "var b = m.elements[c.id].getBoundingClientRect(); out.push([b.left, b.top, b.width, b.height]); }); }); "
+        "return out; })()").arg(dialog)).toArray();
+    for (const QJsonValue rect : found)
+        rects << QRectF(rect[0].toDouble(), rect[1].toDouble(), rect[2].toDouble(), rect[3].toDouble());
+    return rects;
+}
+
+struct SwitcherEntry {
+    QRectF rect;
+    QString told;  // its name and description
+};
+
+QList<SwitcherEntry> switcherEntries()
+{
+    QList<SwitcherEntry> entries;
+    const QJsonArray found = pageValue(QStringLiteral(
+        "(function () { var m = Module.schoolmathMirror; var bar = m.tree.taskBar; "
+        "return bar ? bar.buttons.map(function (button) { var e = m.elements[button.id]; "
+        "var b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height, e.textContent, "
+        "e.getAttribute('aria-description') || '']; }) : []; })()")).toArray();
+    for (const QJsonValue entry : found)
+        entries.append({QRectF(entry[0].toDouble(), entry[1].toDouble(), entry[2].toDouble(), entry[3].toDouble()),
+                        entry[4].toString() + QStringLiteral(" / ") + entry[5].toString()});
+    return entries;
+}
+
+// A target is large enough at 24 x 24 CSS pixels, or where a circle of 24 px
+// around its centre meets no other target and no other small one's circle.
+QStringList tooSmallTargets(const QList<QRectF>& targets)
+{
+    const double least = 24;
+    const auto small = [least](const QRectF& rect) { return rect.width() < least - 0.01 || rect.height() < least - 0.01; };
+    const auto circleMeets = [least](QPointF centre, const QRectF& rect) {
+        const double dx = std::max({rect.left() - centre.x(), 0.0, centre.x() - rect.right()});
+        const double dy = std::max({rect.top() - centre.y(), 0.0, centre.y() - rect.bottom()});
+        return std::hypot(dx, dy) < least / 2;
+    };
+    QStringList faults;
+    for (int i = 0; i < targets.size(); ++i) {
+        if (!small(targets[i]))
+            continue;
+        for (int j = 0; j < targets.size(); ++j) {
+            if (i == j)
+                continue;
+            const bool meets = circleMeets(targets[i].center(), targets[j])
+                               || (small(targets[j])
+                                   && QLineF(targets[i].center(), targets[j].center()).length() < least);
+            if (meets) {
+                faults << describe(targets[i]) + QStringLiteral(" beside ") + describe(targets[j]);
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// The canvas's render size against the page's device pixels (where the
+// desktop is drawn smaller on a screen of ratio 1, its own pixels: Qt draws
+// nothing below a ratio of 1).
+QString canvasBeyondThePage()
+{
+    const QJsonArray sizes = pageValue(QStringLiteral(
+        "(function() { var c = Module.schoolmathPage.canvas(); "
+        "var r = Math.max(devicePixelRatio, 1 / c.schoolmathScale); "
+        "var b = Module.qtContainerElements[0].getBoundingClientRect(); "
+        "return [c.width, c.height, Math.ceil(b.width * r) + 1, Math.ceil(b.height * r) + 1]; })()")).toArray();
+    if (sizes[0].toDouble() <= sizes[2].toDouble() && sizes[1].toDouble() <= sizes[3].toDouble())
+        return {};
+    return QStringLiteral("canvas %1x%2, page %3x%4").arg(sizes[0].toDouble()).arg(sizes[1].toDouble())
+        .arg(sizes[2].toDouble()).arg(sizes[3].toDouble());
+}
+
+browser::BrowserDesktop* desktop()
+{
+    return shell::Registry::instance().findChild<browser::BrowserDesktop*>();
+}
+
+// The scale the page draws a window at: its frame on the page against its own.
+double drawnScale(const QString& name)
+{
+    QWidget* form = window(name);
+    return onPage(form->frameGeometry()).width() / form->frameGeometry().width();
+}
+
+const QSize phone(412, 915);
+const QSize smallPhone(360, 640);
+
 }  // namespace
 
 class BrowserDesktopTest : public QObject {
@@ -227,6 +447,20 @@ private slots:
     void resizeKeepsTheWindowWhole();
     void secondFingerTakesBackTheTap_data();
     void secondFingerTakesBackTheTap();
+    void desktopPagesWithAMouse_data();
+    void desktopPagesWithAMouse();
+    void smallPageDrawsTheWindowInUse_data();
+    void smallPageDrawsTheWindowInUse();
+    void switcherEntriesToldApart_data();
+    void switcherEntriesToldApart();
+    void smallPageNavigation_data();
+    void smallPageNavigation();
+    void turnLosesNothing_data();
+    void turnLosesNothing();
+    void noticeOutlivesATurn();
+    void tapLandsOnTheControl_data();
+    void tapLandsOnTheControl();
+    void keyboardLeavesTheBoxInSight();
     void endTellsThePage();  // last: the program has ended after it
 };
 
@@ -746,6 +980,366 @@ void BrowserDesktopTest::secondFingerTakesBackTheTap()
     // The next tap is a click again.
     tap(onScreen(testing::control(win.prompt, QStringLiteral("Command1"))).center(), "touch", 5);
     QTRY_VERIFY(isVisible(win.main));
+void BrowserDesktopTest::desktopPagesWithAMouse_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("finger");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1280x1024: 1:1") << QSize(1280, 1024) << false << 1.0;
+    QTest::newRow("1366x768: 1:1") << QSize(1366, 768) << false << 1.0;
+    // Smaller with a mouse: the whole desktop, scaled to the page.
+    QTest::newRow("1024x768: scaled") << QSize(1024, 768) << false << 1024.0 / 1259;
+    QTest::newRow("800x600: scaled") << QSize(800, 600) << false << 800.0 / 1259;
+    // A Chromebook in tablet mode holds the desktop at its own size.
+    QTest::newRow("1280x800 with a finger: 1:1") << QSize(1280, 800) << true << 1.0;
+}
+
+// With a mouse the page shows the whole desktop, every window at its place,
+// at 1:1 where it holds it; and the canvas renders no more pixels than the
+// page shows.
+void BrowserDesktopTest::desktopPagesWithAMouse()
+{
+    QFETCH(QSize, page);
+    QFETCH(bool, finger);
+    QFETCH(double, scale);
+    PageOfSize size(page, finger);
+    System system;
+    system.start();
+    act(ok);
+    QTest::qWait(100);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), (QStringList{win.main, win.clock}.join(QLatin1Char(' '))));
+    for (const QString& name : {win.main, win.clock}) {
+        QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
+        QVERIFY2(qAbs(drawnScale(name) - scale) < 0.01, qPrintable(QString::number(drawnScale(name))));
+    }
+    QCOMPARE(mirroredDialogs().join(QLatin1Char(' ')), (QStringList{win.main, win.clock}.join(QLatin1Char(' '))));
+    QCOMPARE(canvasBeyondThePage(), QString());
+}
+
+void BrowserDesktopTest::smallPageDrawsTheWindowInUse_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("inUse");
+    QTest::addColumn<double>("scale");  // expected, to 0.03
+    QTest::addColumn<bool>("clock");
+    QTest::addColumn<bool>("finger");
+    const QStringList calculator{ok, click(win.main, "Command3")};
+    // The start prompt's frame is 373 px wide, the main page's 196 x 402,
+    // the calculator's 289 x 232 and the clock's 150 x 63; the switcher's
+    // two lines take 45 px of the desktop's below them (at least 44 CSS
+    // px). The start prompt fills the width; the main page, the clock above
+    // it, the height left above the switcher: 915 / (402 + 4 + 63 + 45).
+    QTest::newRow("412x915: start prompt") << phone << QStringList{} << win.prompt << 412.0 / 373 << false << false;
+    QTest::newRow("412x915: main page") << phone << QStringList{ok} << win.main << 915.0 / 514 << true << false;
+    QTest::newRow("412x915: calculator") << phone << calculator << win.calc << 412.0 / 289 << true << false;
+    QTest::newRow("360x640: start prompt") << smallPhone << QStringList{} << win.prompt << 360.0 / 373 << false << false;
+    QTest::newRow("360x640: main page") << smallPhone << QStringList{ok} << win.main << 640.0 / 514 << true << false;
+    QTest::newRow("360x640: calculator") << smallPhone << calculator << win.calc << 360.0 / 289 << true << false;
+    // Turned, and a tablet, pointed at by a finger: the height above the
+    // switcher, the clock beside.
+    QTest::newRow("915x412 finger: calculator") << phone.transposed() << calculator << win.calc << 412.0 / (232 + 45) << true << true;
+    QTest::newRow("640x360 finger: main page") << smallPhone.transposed() << QStringList{ok} << win.main << 360.0 / (402 + 45) << true << true;
+    QTest::newRow("768x1024 finger: main page") << QSize(768, 1024) << QStringList{ok} << win.main << 1024.0 / 514 << true << true;
+}
+
+// On a phone's page the window in use is drawn alone, centred, filling the
+// page's width or the height above the switcher, at least at its desktop
+// size where the page is 375 x 450 or larger; its controls are targets a
+// finger hits; the clock stays in sight beside it with its close box; a
+// screen reader meets what is drawn; the canvas renders the page's pixels.
+void BrowserDesktopTest::smallPageDrawsTheWindowInUse()
+{
+    QFETCH(QSize, page);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, inUse);
+    QFETCH(double, scale);
+    QFETCH(bool, clock);
+    QFETCH(bool, finger);
+    PageOfSize size(page, finger);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTest::qWait(150);
+
+    const QStringList drawn = clock ? QStringList{inUse, win.clock} : QStringList{inUse};
+    QStringList expected = drawn;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return programWindows().indexOf(a) < programWindows().indexOf(b); });
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QStringList sorted = drawn;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(mirroredDialogs().join(QLatin1Char(' ')), sorted.join(QLatin1Char(' ')));
+
+    const QRectF shown = onPage(window(inUse)->frameGeometry());
+    const QRectF room = pageRect();
+    QVERIFY2(qAbs(shown.center().x() - room.center().x()) <= 1, qPrintable(describe(shown)));
+    QVERIFY2(qAbs(drawnScale(inUse) - scale) < 0.03, qPrintable(QString::number(drawnScale(inUse))));
+    if (page.width() >= 375 && page.height() >= 450)
+        QVERIFY(drawnScale(inUse) >= 1);
+    const QRectF bar = onPage(taskBar()->geometry());
+    QVERIFY2(shown.width() >= room.width() - 2 || bar.top() - shown.bottom() <= 2,
+             qPrintable(describe(shown) + QStringLiteral(" above the bar at ") + describe(bar)));
+    QVERIFY(shown.bottom() <= bar.top() + 0.5);
+
+    const QList<QRectF> targets = targetsOf(inUse);
+    QVERIFY(!targets.isEmpty());
+    QCOMPARE(tooSmallTargets(targets), QStringList());
+
+    if (clock) {
+        const QRectF clockFrame = onPage(window(win.clock)->frameGeometry());
+        QVERIFY2(!clockFrame.intersects(shown), qPrintable(describe(clockFrame) + QStringLiteral(" over ") + describe(shown)));
+        // Its title bar, close box and all, on the page, at the scale of the
+        // window in use, not below its own size where that is 1 or more.
+        QVERIFY(within(room, clockFrame));
+        QVERIFY(clockFrame.width()
+                >= window(win.clock)->frameGeometry().width() * std::min(1.0, drawnScale(inUse)) - 0.5);
+    }
+    QCOMPARE(canvasBeyondThePage(), QString());
+}
+
+void BrowserDesktopTest::switcherEntriesToldApart_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QStringList>("shown");  // two windows of one caption
+    const QStringList form2{names::quadratic, names::figureChooser};
+    const QStringList form5{win.prompt, win.farewell};
+    QTest::newRow("412x915: two Form2") << phone << form2;
+    QTest::newRow("360x640: two Form5") << smallPhone << form5;
+    QTest::newRow("915x412 with a finger: two Form2") << phone.transposed() << form2;
+}
+
+// The quadratic window and the figure chooser are both «Form2», the start
+// prompt and the farewell window both «Form5»: their switcher entries say
+// which is which, and each is tall enough for a finger.
+void BrowserDesktopTest::switcherEntriesToldApart()
+{
+    QFETCH(QSize, page);
+    QFETCH(QStringList, shown);
+    PageOfSize size(page, page.width() > page.height());
+    System system;
+    for (const QString& name : shown)
+        system.registry().show(name);
+    settle();
+    QTest::qWait(150);
+    QCOMPARE(window(shown[0])->windowTitle(), window(shown[1])->windowTitle());
+    const QList<SwitcherEntry> entries = switcherEntries();
+    QCOMPARE(entries.size(), 2);
+    for (const SwitcherEntry& entry : entries)
+        QVERIFY2(entry.rect.height() >= 44 - 0.01, qPrintable(entry.told + QLatin1Char(' ') + describe(entry.rect)));
+    QVERIFY2(entries[0].told != entries[1].told, qPrintable(entries[0].told));
+    // As drawn: beneath the caption, the window's first words.
+    const QList<browser::TaskBar::Button> buttons = taskBar()->buttons();
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(!buttons[0].detail.isEmpty() && buttons[0].detail != buttons[1].detail);
+}
+
+void BrowserDesktopTest::smallPageNavigation_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("drawn");      // in the registry's order
+    QTest::addColumn<QStringList>("minimised");
+    const QStringList minimised{ok, click(win.main, "Command3"), click(win.calc, "Forrm2")};
+    const QString hub = names::helpHub;
+    const QString help = names::quadraticHelp;
+    QTest::newRow("На главную minimises the calculator") << minimised << QStringList{win.main, win.clock}
+                                                         << QStringList{win.calc};
+    QTest::newRow("Калькулятор leaves it minimised: the clock alone")
+        << (minimised + QStringList{click(win.main, "Command3")}) << QStringList{win.clock} << QStringList{win.calc};
+    QTest::newRow("the switcher restores it")
+        << (minimised + QStringList{click(win.main, "Command3"), barClick(win.calc)})
+        << QStringList{win.calc, win.clock} << QStringList{};
+    QTest::newRow("the switcher restores it over the main page") << (minimised + QStringList{barClick(win.calc)})
+                                                                 << QStringList{win.calc, win.clock} << QStringList{};
+    QTest::newRow("the help beside the hub") << QStringList{ok, click(win.main, "Help"), click(hub, "Help1")}
+                                             << QStringList{hub, help, win.clock} << QStringList{};
+    QTest::newRow("the help closed: the hub")
+        << QStringList{ok, click(win.main, "Help"), click(hub, "Help1"), closeStep(help)}
+        << QStringList{hub, win.clock} << QStringList{};
+    QTest::newRow("the farewell gone: the clock alone")
+        << QStringList{ok, click(win.main, "Command5"), click(win.farewell, "Label2")} << QStringList{win.clock}
+        << QStringList{};
+    QTest::newRow("the clock closed: the main page alone") << QStringList{ok, closeStep(win.clock)}
+                                                           << QStringList{win.main} << QStringList{};
+}
+
+// The program's rules choose what is shown and minimised; the phone's page
+// draws the window in use, the one that hid handing over to the one before.
+void BrowserDesktopTest::smallPageNavigation()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, drawn);
+    QFETCH(QStringList, minimised);
+    PageOfSize size(phone);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    for (const QString& step : steps)
+        act(step);
+    QTest::qWait(150);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawn.join(QLatin1Char(' ')));
+    QStringList shownMinimised;
+    for (const QString& name : programWindows())
+        if (window(name) && window(name)->isVisible() && isMinimised(name))
+            shownMinimised << name;
+    QCOMPARE(shownMinimised, minimised);
+    // The active window is one drawn.
+    QVERIFY2(drawn.contains(activeWindow()), qPrintable(activeWindow()));
+}
+
+void BrowserDesktopTest::turnLosesNothing_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<QStringList>("drawnAfter");
+    QTest::newRow("phone turned") << phone << phone.transposed() << QStringList{win.calc, win.clock};
+    QTest::newRow("small phone turned") << smallPhone << smallPhone.transposed() << QStringList{win.calc, win.clock};
+    QTest::newRow("phone to desktop") << phone << QSize(1280, 1024) << QStringList{win.calc, win.clock};
+    QTest::newRow("desktop to phone") << QSize(1280, 1024) << phone << QStringList{win.calc, win.clock};
+}
+
+// Typed text, the result, the window in use and a minimised window stay
+// through a turn or a resize; on the desktop every window is back at its place.
+void BrowserDesktopTest::turnLosesNothing()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(QStringList, drawnAfter);
+    PageOfSize size(from);
+    System system;
+    system.start();
+    act(ok);
+    act(click(win.main, "Command3"));
+    typeInto(control(win.calc, QStringLiteral("A")), QStringLiteral("7"));
+    typeInto(control(win.calc, QStringLiteral("B")), QStringLiteral("2"));
+    act(click(win.calc, "cmdP"));
+    const QStringList boxes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const QStringList before = texts(win.calc, boxes);
+    QCOMPARE(before.last(), QStringLiteral("C=9"));
+
+    resizePage(to);
+    QCOMPARE(texts(win.calc, boxes), before);
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnAfter.join(QLatin1Char(' ')));
+    QCOMPARE(activeWindow(), win.calc);
+    QCOMPARE(canvasBeyondThePage(), QString());
+    if (!desktop()->compact())
+        for (const QString& name : drawnAfter)
+            QCOMPARE(window(name)->geometry(), pixels(storedDescription(name)));
+
+    // Minimised, turned back: still minimised, the main page in use.
+    act(click(win.calc, "Forrm2"));
+    resizePage(from);
+    QVERIFY(isMinimised(win.calc));
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), (QStringList{win.main, win.clock}.join(QLatin1Char(' '))));
+    act(barClick(win.calc));
+    QTest::qWait(150);
+    QCOMPARE(texts(win.calc, boxes), before);
+    // On the desktop the main page stands beside it.
+    const QStringList drawnBack = desktop()->compact() ? drawnAfter : QStringList{win.main, win.calc, win.clock};
+    QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnBack.join(QLatin1Char(' ')));
+}
+
+// A fault's notice stands beside its box, on the page, and stays when the
+// page is turned.
+void BrowserDesktopTest::noticeOutlivesATurn()
+{
+    PageOfSize size(phone);
+    System system;
+    system.start();
+    act(ok);
+    act(click(win.main, "Command3"));
+    QWidget* a = control(win.calc, QStringLiteral("A"));
+    typeInto(a, QStringLiteral("x"));
+    act(click(win.calc, "cmdP"));
+    QVERIFY(shownNotice(win.calc));
+    for (const QSize page : {phone.transposed(), phone}) {
+        resizePage(page);
+        QLabel* notice = shownNotice(win.calc);
+        QVERIFY(notice);
+        const QRectF drawn = onPage(QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size()));
+        const QRectF box = onPage(QRect(a->mapToGlobal(QPoint(0, 0)), a->size()));
+        QVERIFY2(within(pageRect(), drawn), qPrintable(describe(drawn)));
+        // Beside its box: touching it or a few pixels away.
+        QVERIFY2(drawn.adjusted(-8, -8, 8, 8).intersects(box), qPrintable(describe(drawn) + QLatin1Char(' ') + describe(box)));
+    }
+}
+
+void BrowserDesktopTest::tapLandsOnTheControl_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("412x915") << phone;
+    QTest::newRow("915x412") << phone.transposed();
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+// A finger's tap at the centre of Ok as the page shows it (the mirror's
+// element over it) presses Ok: Qt's pointer positions follow the scaling.
+// (The id of the mouse, which the browser keeps active, so that Qt may
+// capture it: a made-up touch has no pointer the browser knows.)
+void BrowserDesktopTest::tapLandsOnTheControl()
+{
+    QFETCH(QSize, page);
+    PageOfSize size(page);
+    System system;
+    system.start();
+    QTRY_VERIFY(!activeWindow().isEmpty());
+    QTest::qWait(150);
+    const QList<QRectF> targets = targetsOf(win.prompt);
+    QRectF okOnPage;
+    const QRectF okDrawn = onPage(QRect(control(win.prompt, QStringLiteral("Command1"))->mapToGlobal(QPoint(0, 0)),
+                                        control(win.prompt, QStringLiteral("Command1"))->size()));
+    for (const QRectF& target : targets)
+        if (target.intersects(okDrawn))
+            okOnPage = target;
+    QVERIFY2(okOnPage.isValid(), qPrintable(describe(okDrawn)));
+    emscripten_run_script(qPrintable(QStringLiteral(
+        "(function() { var c = Module.schoolmathPage.canvas(); "
+        "['pointerdown', 'pointerup'].forEach(function (type) { c.dispatchEvent(new PointerEvent(type, "
+        "{bubbles: true, cancelable: true, pointerId: 1, pointerType: 'touch', isPrimary: true, "
+        "clientX: %1, clientY: %2, button: 0, buttons: type === 'pointerup' ? 0 : 1})); }); })()")
+                                         .arg(okOnPage.center().x()).arg(okOnPage.center().y())));
+    QTRY_VERIFY(window(win.main) && window(win.main)->isVisible());
+}
+
+// An on-screen keyboard over the lower part of the page (the visual
+// viewport made lower, as a phone's browser makes it): the box being typed
+// stands above it, and the page comes down again when it goes.
+void BrowserDesktopTest::keyboardLeavesTheBoxInSight()
+{
+    PageOfSize size(phone);
+    System system;
+    system.start();
+    act(ok);
+    act(click(win.main, "Command3"));
+    QWidget* box = control(win.calc, QStringLiteral("C"));
+    box->setFocus(Qt::OtherFocusReason);
+    settle();
+    QTest::qWait(100);
+    const auto boxOnPage = [box] { return onPage(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())); };
+    const QRectF before = boxOnPage();
+    const int keyboardTop = int(before.top()) - 40;  // the keyboard covers the box
+    QVERIFY(keyboardTop > 100);
+    const auto keyboard = [](int visibleHeight) {
+        emscripten_run_script(qPrintable(
+            visibleHeight > 0
+                ? QStringLiteral("Object.defineProperty(visualViewport, 'height', {value: %1, configurable: true}); "
+                                 "visualViewport.dispatchEvent(new Event('resize'));").arg(visibleHeight)
+                : QStringLiteral("delete visualViewport.height; visualViewport.dispatchEvent(new Event('resize'));")));
+        QTest::qWait(100);
+    };
+    const QPoint inQt = box->mapToGlobal(QPoint(0, 0));
+    keyboard(keyboardTop);
+    const QRectF lifted = boxOnPage();
+    // The lift is the page's alone: Qt's places, and so its taps, stay.
+    const QPoint liftedInQt = box->mapToGlobal(QPoint(0, 0));
+    keyboard(0);
+    const QRectF after = boxOnPage();
+    QVERIFY2(lifted.bottom() <= keyboardTop && lifted.top() >= 0,
+             qPrintable(describe(lifted) + QStringLiteral(" over a keyboard from %1").arg(keyboardTop)));
+    QVERIFY2(qAbs(after.top() - before.top()) < 0.5, qPrintable(describe(after) + QLatin1Char(' ') + describe(before)));
+    QCOMPARE(liftedInQt, inQt);
 }
 
 // Without a test's own end, the program's: every window unloaded, the task

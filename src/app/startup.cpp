@@ -178,7 +178,7 @@ bool prepare(std::function<QTime()> timeOfDay)
     browser::startBrowserDesktop(
         registry, {QStringLiteral("Панель задач"),
                    QStringLiteral("Alt+N: следующее окно, Alt+Shift+N: предыдущее окно, Alt+X: закрыть окно"),
-                   QStringLiteral("свёрнуто")});
+                   QStringLiteral("свёрнуто"), QLatin1String(names::clock)});
     browser::mirrorForScreenReaders(registry);  // what a screen reader finds in the page
 #endif
     return true;

@@ -19,8 +19,16 @@
 
 namespace {
 
-EM_JS(double, schoolmath_fit_canvas, (int neededWidth, int neededHeight), {
-    return Module["schoolmathPage"].fitCanvas(neededWidth, neededHeight);
+EM_JS(double, schoolmath_fit_canvas, (int neededWidth, int neededHeight, double scale), {
+    return Module["schoolmathPage"].fitCanvas(neededWidth, neededHeight, scale);
+});
+
+// The page's room: width and height, and 1 for a coarse pointer, into `out`.
+EM_JS(void, schoolmath_page_room, (double* out), {
+    var room = Module["schoolmathPage"].pageRoom();
+    HEAPF64[(out >> 3)] = room[0];
+    HEAPF64[(out >> 3) + 1] = room[1];
+    HEAPF64[(out >> 3) + 2] = room[2];
 });
 
 EM_JS(void, schoolmath_touch_as_mouse, (int doubleClickMs, int breadth), {
@@ -92,7 +100,19 @@ namespace browser {
 
 double fitCanvasTo(QSize needed)
 {
-    return schoolmath_fit_canvas(needed.width(), needed.height());
+    return schoolmath_fit_canvas(needed.width(), needed.height(), 0);
+}
+
+void fitCanvasAtScale(double scale)
+{
+    schoolmath_fit_canvas(1, 1, scale);
+}
+
+PageRoom pageRoom()
+{
+    double room[3] = {0, 0, 0};
+    schoolmath_page_room(room);
+    return {QSizeF(room[0], room[1]), room[2] != 0};
 }
 
 void touchActsAsMouse(int doubleClickMs, int breadth)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QSizeF>
 
 #include <functional>
 
@@ -17,9 +18,22 @@ namespace browser {
 // page gives it, and keeps it fitted when the page is resized. The browser
 // draws the canvas scaled (CSS), while Qt keeps working in the desktop's own
 // pixels: its screen is room / scale, never smaller than `needed` in either
-// direction. Where the room holds `needed`, nothing is scaled. Returns the
-// scale now applied.
+// direction. Where the room holds `needed`, nothing is scaled. Qt renders
+// the pixels the page shows: the canvas is never larger, in device pixels,
+// than its room at the device's pixel ratio. Returns the scale now applied.
 double fitCanvasTo(QSize needed);
+// The same at a scale of the program's choosing, larger or smaller than 1,
+// kept when the page is resized (Qt's screen is then the new room / scale)
+// until the program chooses again.
+void fitCanvasAtScale(double scale);
+
+// The room the page gives the canvas, in CSS pixels, and whether the page's
+// pointer is a coarse one (a finger rather than a mouse).
+struct PageRoom {
+    QSizeF size;
+    bool coarsePointer = false;
+};
+PageRoom pageRoom();
 
 // A finger or a pen on the canvas acts as the mouse does: a tap is a click,
 // two taps in quick succession at one place a double click, and a title bar

@@ -18,9 +18,14 @@
     return given || document.getElementById("qtcanvas") || Module["canvas"] || document.querySelector("canvas");
   }
 
-  // Scales the canvas so that a desktop of needed pixels fits the room the
-  // page gives it (page.h); returns the scale.
-  function fitCanvas(neededWidth, neededHeight) {
+  // The canvas drawn scaled to the page (page.h): either a desktop of
+  // needed pixels fitted into the room the page gives it (scaled down where
+  // the room is smaller, never up), or at a scale the program chose. Qt's
+  // screen is the room divided by the scale, in the desktop's own pixels;
+  // the canvas's qtCssScale tells Qt the scale, so that it renders the
+  // pixels the page shows, no more (but never below a ratio of 1). Returns
+  // the scale.
+  function fitCanvas(neededWidth, neededHeight, fixedScale) {
     var screen = canvas();
     if (!screen)
       return 1;
@@ -29,6 +34,8 @@
       var own = [style.width, style.height, style.transform, style.transformOrigin];
       var measure = Element.prototype.getBoundingClientRect;
       screen.schoolmathScale = 1;
+      screen.schoolmathLift = 0;
+      screen.schoolmathRoom = [window.innerWidth, window.innerHeight];
       screen.schoolmathFit = function () {
         style.width = own[0];
         style.height = own[1];
@@ -37,35 +44,112 @@
         var room = measure.call(screen);
         var width = room.width || window.innerWidth;
         var height = room.height || window.innerHeight;
-        var scale = Math.min(1, width / screen.schoolmathNeeded[0], height / screen.schoolmathNeeded[1]);
+        screen.schoolmathRoom = [width, height];
+        var scale = screen.schoolmathFixed > 0 ? screen.schoolmathFixed
+            : Math.min(1, width / screen.schoolmathNeeded[0], height / screen.schoolmathNeeded[1]);
         screen.schoolmathScale = scale;
-        if (scale < 1) {
+        // Qt 6.4's title bars lose their buttons and are drawn too large
+        // below a pixel ratio of 1: where the device's ratio times the
+        // scale would be smaller, Qt renders the desktop's own pixels.
+        screen.qtCssScale = Math.max(scale, 1 / (window.devicePixelRatio || 1));
+        var lift = screen.schoolmathLift || 0;
+        if (scale !== 1 || lift) {
           style.width = width / scale + "px";
           style.height = height / scale + "px";
           style.transformOrigin = "0 0";
-          style.transform = "scale(" + scale + ")";
+          style.transform = (lift ? "translate(0px, " + -lift + "px) " : "") + "scale(" + scale + ")";
         }
       };
       // Qt takes the canvas's size from its bounding rectangle, which the
-      // scaling shrinks: Qt is given the unscaled one, its desktop, fitted to
+      // scaling changes: Qt is given the unscaled one, its desktop, fitted to
       // the page as it is now (Qt may ask on a resize of the page before the
       // page's own listener below has run).
       screen.getBoundingClientRect = function () {
         screen.schoolmathFit();
         var box = measure.call(this);
-        return new DOMRect(box.left, box.top, box.width / this.schoolmathScale,
+        return new DOMRect(box.left, box.top + (this.schoolmathLift || 0), box.width / this.schoolmathScale,
                            box.height / this.schoolmathScale);
       };
       window.addEventListener("resize", function () {
         if (Module["qtResizeAllScreens"])
           Module["qtResizeAllScreens"](null);
       });
+      keepFocusedBoxInView(screen);
     }
     screen.schoolmathNeeded = [neededWidth, neededHeight];
+    screen.schoolmathFixed = fixedScale > 0 ? fixedScale : 0;
     screen.schoolmathFit();
     if (Module["qtResizeAllScreens"])
       Module["qtResizeAllScreens"](null);
     return screen.schoolmathScale;
+  }
+
+  // The room the page gives the canvas, in CSS pixels, and whether its
+  // pointer is a coarse one (a finger): [width, height, coarse].
+  function pageRoom() {
+    var screen = canvas();
+    if (screen && screen.schoolmathFit)
+      screen.schoolmathFit();
+    var room = screen && screen.schoolmathRoom ? screen.schoolmathRoom : [window.innerWidth, window.innerHeight];
+    var coarse = typeof window.matchMedia === "function" && window.matchMedia("(pointer: coarse)").matches;
+    return [room[0], room[1], coarse ? 1 : 0];
+  }
+
+  // Where an on-screen keyboard covers the lower part of the page (the
+  // visual viewport is then lower than the page), the canvas is lifted so
+  // that the box that has the focus stands above it; when the keyboard
+  // goes, it comes down again. The lift is the canvas's CSS alone: Qt's
+  // pointer positions are the canvas's own and do not change.
+  function keepFocusedBoxInView(screen) {
+    var viewport = window.visualViewport;
+    if (!viewport)
+      return;
+    var margin = 8;
+    function focusedBox() {
+      var mirror = Module["schoolmathMirror"];
+      var tree = mirror && mirror.tree;
+      if (!tree || !tree.focus || tree.focus.indexOf("/") < 0)
+        return null;
+      var windowId = tree.focus.split("/")[0];
+      var found = null;
+      (tree.windows || []).forEach(function (window) {
+        if (window.id !== windowId)
+          return;
+        (window.controls || []).forEach(function (control) {
+          if (control.id === tree.focus && control.kind === "textbox")
+            found = [window.place[0] + control.place[0], window.place[1] + control.place[1],
+                     control.place[2], control.place[3]];
+        });
+      });
+      return found;
+    }
+    function lift() {
+      var before = screen.schoolmathLift || 0;
+      var wanted = 0;
+      var box = focusedBox();
+      // Zoomed in, the visual viewport is smaller too: the pupil moves it.
+      var covered = viewport.scale < 1.01 && viewport.offsetTop + viewport.height < window.innerHeight - 1;
+      if (box && covered) {
+        var scale = screen.schoolmathScale || 1;
+        var top = Element.prototype.getBoundingClientRect.call(screen).top + before;
+        var boxTop = top + box[1] * scale;
+        var boxBottom = boxTop + box[3] * scale;
+        var visibleBottom = viewport.offsetTop + viewport.height;
+        if (boxBottom + margin > visibleBottom)
+          wanted = Math.min(boxBottom + margin - visibleBottom, Math.max(0, boxTop - viewport.offsetTop - margin));
+      }
+      if (Math.abs(wanted - before) < 0.5)
+        return;
+      screen.schoolmathLift = wanted;
+      screen.schoolmathFit();
+      var mirror = Module["schoolmathMirror"];
+      if (mirror && typeof mirror.lay === "function")
+        mirror.lay();
+    }
+    viewport.addEventListener("resize", lift);
+    viewport.addEventListener("scroll", lift);
+    document.addEventListener("focusin", function () { setTimeout(lift, 0); }, true);
+    screen.schoolmathKeepInView = lift;
   }
 
   // Qt 6.4 takes only the mouse's pointer events for its windows' frames and
@@ -231,6 +315,7 @@
   Module["schoolmathPage"] = {
     canvas: canvas,
     fitCanvas: fitCanvas,
+    pageRoom: pageRoom,
     touchAsMouse: touchAsMouse,
     listenForPageKeys: listenForPageKeys,
     tellEnded: tellEnded,

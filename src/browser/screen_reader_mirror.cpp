@@ -258,7 +258,8 @@ void ScreenReaderMirror::scheduleRefresh()
 QList<Form*> ScreenReaderMirror::mirroredWindows() const
 {
     QStringList order;
-    if (auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly))
+    auto* desktop = registry_.findChild<BrowserDesktop*>(QString(), Qt::FindDirectChildrenOnly);
+    if (desktop)
         for (const TaskBar::Button& button : desktop->taskBar().buttons())
             order.append(button.window);
     for (const QString& name : registry_.names())
@@ -267,7 +268,8 @@ QList<Form*> ScreenReaderMirror::mirroredWindows() const
     QList<Form*> windows;
     for (const QString& name : std::as_const(order)) {
         Form* form = registry_.loaded(name);
-        if (form && form->isVisible() && !form->isMinimized())
+        // On a small page only what the desktop draws (the window in use).
+        if (form && form->isVisible() && !form->isMinimized() && (!desktop || desktop->drawn(*form)))
             windows.append(form);
     }
     return windows;
@@ -323,7 +325,14 @@ QString ScreenReaderMirror::tree() const
             buttonElement[tree::name] = button.caption;
             buttonElement[tree::pressed] = button.active;
             buttonElement[tree::minimised] = button.minimised;
-            buttonElement[tree::description] = button.minimised ? desktop->words().minimised : QString();
+            // A switcher's entry tells its window apart from another of the
+            // same caption, as the entry shows it.
+            QStringList told;
+            if (bar.compact() && !button.detail.isEmpty())
+                told.append(button.detail);
+            if (button.minimised)
+                told.append(desktop->words().minimised);
+            buttonElement[tree::description] = told.join(QStringLiteral(", "));
             buttonElement[tree::place] = place(button.rect);
             buttons.append(buttonElement);
         }

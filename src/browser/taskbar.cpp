@@ -26,6 +26,31 @@ constexpr int gap = 3;           // between two buttons
 constexpr int widest = 160;      // a button's width when there is room
 constexpr int iconSize = 16;
 constexpr int padding = 4;       // between a button's edge and its icon or text
+constexpr int widestEntry = 200; // a switcher's entry's width when there is room
+
+// The face the bar writes in: the windows' own, which the page holds in
+// bold (through the program's font substitutions); the browser platform's
+// default has no bold for Latin letters, and one emboldened from its
+// regular face is faint at a device pixel ratio of 2.
+QFont barFont(bool bold)
+{
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setBold(bold);
+    return font;
+}
+
+// What tells a window apart from another of the same caption: its
+// description's first words, up to the first full stop or colon.
+QString detailOf(const QWidget& window)
+{
+    const QString description = window.accessibleDescription();
+    qsizetype end = description.size();
+    for (const QChar stop : {QLatin1Char('.'), QLatin1Char(':')})
+        if (const qsizetype at = description.indexOf(stop); at >= 0)
+            end = qMin(end, at);
+    return description.left(end).trimmed();
+}
 
 }  // namespace
 
@@ -52,8 +77,23 @@ void TaskBar::standAlongScreen()
     if (!screen)
         return;
     const QRect all = screen->geometry();
-    setGeometry(all.left(), all.bottom() + 1 - barHeight, all.width(), barHeight);
+    setGeometry(all.left(), all.bottom() + 1 - height_, all.width(), height_);
     update();
+}
+
+void TaskBar::setCompact(bool compact, int height)
+{
+    const int wanted = compact ? qMax(height, compactMinimumHeight()) : int(barHeight);
+    if (compact == compact_ && wanted == height_)
+        return;
+    compact_ = compact;
+    height_ = wanted;
+    standAlongScreen();
+}
+
+int TaskBar::compactMinimumHeight() const
+{
+    return 2 * margin + 2 + QFontMetrics(barFont(true)).height() + QFontMetrics(barFont(false)).height() + 2;
 }
 
 Form* TaskBar::form(const QString& name) const
@@ -157,13 +197,14 @@ QList<TaskBar::Button> TaskBar::buttons() const
     if (count == 0)
         return shown;
     const int room = width() - 2 * margin + gap;
-    const int each = qMin(widest, room / count - gap);
+    const int each = qMin(compact_ ? widestEntry : widest, room / count - gap);
+    const int high = (compact_ ? height_ : int(barHeight)) - 2 * margin - 1;
     int x = margin;
     for (const QString& name : order_) {
         const Form* window = form(name);
         if (!window)
             continue;
-        shown.append({name, window->windowTitle(), QRect(x, margin + 1, each, barHeight - 2 * margin - 1),
+        shown.append({name, window->windowTitle(), detailOf(*window), QRect(x, margin + 1, each, high),
                       name == active_ && !window->isMinimized(), window->isMinimized()});
         x += each + gap;
     }
@@ -205,17 +246,26 @@ void TaskBar::paintEvent(QPaintEvent*)
             window->windowIcon().paint(&painter, iconRect);
         }
         inside.setLeft(inside.left() + iconSize + padding);
-        // The windows' own face, which the page holds in bold (through the
-        // program's font substitutions): the browser platform's default has
-        // no bold for Latin letters, and one emboldened from its regular
-        // face is faint at a device pixel ratio of 2.
-        QFont font = QGuiApplication::font();
-        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-        font.setBold(button.active);
+        const QFont font = barFont(button.active);
         painter.setFont(font);
         painter.setPen(palette.color(QPalette::ButtonText));
         const QString caption = QFontMetrics(font).elidedText(button.caption, Qt::ElideRight, inside.width());
-        painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        if (!compact_) {
+            painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+            continue;
+        }
+        // A switcher's entry: the caption over the window's first words.
+        const QFont detailFont = barFont(false);
+        const int lines = QFontMetrics(font).height() + QFontMetrics(detailFont).height();
+        QRect line = inside;
+        line.setTop(inside.center().y() - lines / 2 + 1);
+        line.setHeight(QFontMetrics(font).height());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        painter.setFont(detailFont);
+        line.translate(0, line.height());
+        line.setHeight(QFontMetrics(detailFont).height());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetrics(detailFont).elidedText(button.detail, Qt::ElideRight, inside.width()));
     }
 }
 
@@ -260,6 +310,7 @@ void TaskBar::bringForward(const QString& name)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
+    emit broughtForward(name);
 }
 
 }  // namespace browser

@@ -32,10 +32,19 @@ public:
 
     static constexpr int barHeight = 28;
 
+    // On a small page the bar is a switcher: taller, `height` pixels, its
+    // entries showing beneath the caption the first words of the window's
+    // description, so that two windows of one caption are told apart.
+    void setCompact(bool compact, int height);
+    bool compact() const { return compact_; }
+    // The least height a switcher's two lines need.
+    int compactMinimumHeight() const;
+
     // What the bar shows, button by button from the left.
     struct Button {
         QString window;  // its registry name
         QString caption;
+        QString detail;  // the first words of the window's description
         QRect rect;      // in the bar
         bool active;
         bool minimised;
@@ -45,6 +54,13 @@ public:
     // Puts the window to the front as its button does: restored when
     // minimised, raised and active.
     void bringForward(const QString& name);
+
+    // The windows that were active, the latest first.
+    const QStringList& recentlyActive() const { return lastActive_; }
+
+signals:
+    // A window was put to the front by its button or the page's keys.
+    void broughtForward(const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +83,8 @@ private:
     QStringList lastActive_;  // the windows that were active, the latest first
     QString pressed_;    // the button the mouse went down on
     bool givingBack_ = false;  // the bar has the activation and gives it back
+    bool compact_ = false;
+    int height_ = barHeight;
 };
 
 }  // namespace browser

@@ -78,8 +78,13 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     if (sameLook && boxArea == placedBeside_ && inUseArea == placedAwayFrom_)
         return;
 
-    if (text != this->text() || textSize_.isEmpty())
-        textSize_ = fontMetrics().boundingRect(QRect(0, 0, maxTextWidth, 10000), Qt::TextWordWrap, text).size()
+    // Wrapped where the screen is narrower than a balloon (a phone's page
+    // showing one window large), so that the notice stays on it.
+    const QScreen* screen = form_.screen();
+    const int wrapAt = screen ? qBound(80, screen->geometry().width() - 2 * balloonPadding - 4, maxTextWidth)
+                              : maxTextWidth;
+    if (text != this->text() || textSize_.isEmpty() || textSize_.width() > wrapAt + 1)
+        textSize_ = fontMetrics().boundingRect(QRect(0, 0, wrapAt, 10000), Qt::TextWordWrap, text).size()
                   + QSize(1, 0);
     const NoticePlacement placement = place(boxArea, inUseArea, textSize_);
     placedBeside_ = boxArea;
@@ -197,8 +202,20 @@ bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
             dismiss();
         break;
     case QEvent::Move:
-        if (watched == &form_ && form_.pos() != formPosition_)
-            dismiss();
+        if (watched == &form_ && form_.pos() != formPosition_) {
+            const QVariant placed = form_.property(placedByDesktop);
+            if (placed.isValid() && placed.toPoint() == form_.pos()) {
+                // The notice goes along, beside its box still.
+                const QPoint by = form_.pos() - formPosition_;
+                formPosition_ = form_.pos();
+                placedBeside_.translate(by);
+                placedAwayFrom_.translate(by);
+                placement_.geometry.translate(by);
+                move(pos() + by);
+            } else {
+                dismiss();
+            }
+        }
         break;
     case QEvent::WindowStateChange:
         if (watched == &form_ && form_.isMinimized())

@@ -40,6 +40,11 @@ public:
     void showAt(QWidget& box, QWidget* inUse, const QString& text);
     void dismiss();
 
+    // A window's dynamic property (a QPoint): the position the desktop itself
+    // last gave the window, as a page's layout does when the page is resized
+    // or turned. A move there is no action of the pupil's: the notice stays.
+    static constexpr const char* placedByDesktop = "placedByDesktop";
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
