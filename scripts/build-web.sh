@@ -218,7 +218,7 @@ stage=$build/schoolmath-$version-web
 echo "== laying out $stage"
 rm -rf "$stage"
 mkdir -p "$stage"/{icons,licenses}
-cp "$build"/schoolmath.{js,wasm} "$build/qtloader.js" "$stage/"
+cp "$build"/schoolmath.{js,wasm} "$stage/"
 cp resources/launcher/hand_{16,22,24,32,48,64,128,256}.png resources/launcher/hand.svg "$stage/icons/"
 for size in 192 512; do
     rsvg-convert -w $size -h $size resources/launcher/hand.svg -o "$stage/icons/hand_$size.png"

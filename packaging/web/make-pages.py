@@ -3,9 +3,9 @@
 """Writes the page's files from the templates in packaging/web/ (scripts/build-web.sh).
 
   make-pages.py folder TEMPLATE OUT VERSION
-      index.html of the folder: the program loaded by Qt's loader from
-      schoolmath.js and schoolmath.wasm beside it, the icons, the manifest
-      and the service worker.
+      index.html of the folder: the program from schoolmath.js and
+      schoolmath.wasm beside it (its WebAssembly compiled while it
+      downloads), the icons, the manifest and the service worker.
   make-pages.py single TEMPLATE OUT VERSION PROGRAM_JS ICON_PNG NOTICE_TXT
       the single-file page: the program's self-contained .js (its
       WebAssembly inline) and the icon inside the page, which then opens from
@@ -54,11 +54,53 @@ FOLDER_HEAD = '''<link rel="icon" type="image/png" sizes="32x32" href="icons/han
 <link rel="manifest" href="manifest.webmanifest">
 <meta name="theme-color" content="#0a246a">
 <script>
-  // Installing the page as an app needs HTTPS or localhost; the worker is
-  // registered once the program runs, its files already in the browser's cache.
+  // The program's WebAssembly, fetched and compiled as it arrives from the
+  // first moment, while the rest of the page and the program's .js load.
+  window.schoolmathCompiled = (function () {
+    if (typeof WebAssembly !== "object" || typeof fetch !== "function")
+      return null;
+    function fetched() {
+      return fetch("schoolmath.wasm", {credentials: "same-origin"}).then(function (response) {
+        if (!response.ok)
+          throw new Error("schoolmath.wasm: " + response.status + " " + response.statusText);
+        return response;
+      });
+    }
+    function whole() {
+      return fetched().then(function (response) { return response.arrayBuffer(); })
+                      .then(function (bytes) { return WebAssembly.compile(bytes); });
+    }
+    if (typeof WebAssembly.compileStreaming !== "function")
+      return whole();
+    // Streaming needs the server to send the file as application/wasm;
+    // served otherwise, it is compiled once whole.
+    return WebAssembly.compileStreaming(fetched()).catch(whole);
+  })();
+  if (window.schoolmathCompiled)
+    window.schoolmathCompiled.catch(function () {});  // reported when the program asks for it
+
+  // Installing the page as an app needs HTTPS or localhost. The worker is
+  // registered after the program's first frame: its download of the page's
+  // files then does not compete with the start, and finds them in the
+  // browser's cache.
   window.schoolmathRunning = function () {
-    if ("serviceWorker" in navigator && window.isSecureContext && location.protocol !== "file:")
+    if (!("serviceWorker" in navigator && window.isSecureContext && location.protocol !== "file:"))
+      return;
+    function register() {
       navigator.serviceWorker.register("service-worker.js").catch(function () {});
+    }
+    var mark = "schoolmath-first-frame";
+    if (typeof PerformanceObserver !== "function" || performance.getEntriesByName(mark).length) {
+      register();
+      return;
+    }
+    var observer = new PerformanceObserver(function (list) {
+      if (list.getEntriesByName(mark).length) {
+        observer.disconnect();
+        register();
+      }
+    });
+    observer.observe({type: "mark"});
   };
 </script>'''
 
@@ -66,7 +108,7 @@ FOLDER_HEAD = '''<link rel="icon" type="image/png" sizes="32x32" href="icons/han
 def folder_page(template, out, version):
     page = fill(read(template), VERSION=version, ICON='icons/hand_64.png')
     page = replace_marker(page, 'head', FOLDER_HEAD)
-    page = replace_marker(page, 'program', '<script src="qtloader.js"></script>')
+    page = replace_marker(page, 'program', '<script src="schoolmath.js" defer></script>')
     write(out, page)
 
 

@@ -26,6 +26,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -40,6 +41,38 @@
 // start prompt's first frame about a millisecond.
 #include "icons/hand.xpm"
 
+namespace {
+
+// The pixels of an XPM as tools/artwork writes them: one character a pixel,
+// each colour "#RRGGBB" or None. Qt's XPM reader scans every line with
+// sscanf and keeps the colours in a map: for these 32 x 32 pixels of four
+// colours, 18 ms of a start on a phone's four times slower processor; this
+// takes microseconds.
+QImage imageOfXpm(const char* const* xpm)
+{
+    const QList<QByteArray> header = QByteArray(xpm[0]).split(' ');
+    const int width = header.value(0).toInt();
+    const int height = header.value(1).toInt();
+    const int colours = header.value(2).toInt();
+    QRgb palette[256] = {};  // None: transparent
+    for (int i = 1; i <= colours; ++i) {
+        const QByteArray line(xpm[i]);  // "k c #RRGGBB"
+        const QByteArray value = line.mid(4);
+        if (value.startsWith('#'))
+            palette[uchar(line.at(0))] = 0xff000000u | value.mid(1).toUInt(nullptr, 16);
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);  // opaque or clear: the same values
+    for (int y = 0; y < height; ++y) {
+        const char* row = xpm[1 + colours + y];
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            pixels[x] = palette[uchar(row[x])];
+    }
+    return image;
+}
+
+}  // namespace
+
 static void initialiseResources()
 {
     // The resources live in a static library: they must be registered by hand.
@@ -52,6 +85,16 @@ using namespace shell;
 
 namespace {
 
+// Every TrueType face in `folder`. Listed without a name filter: QDir
+// matches one as a regular expression, which the browser build runs
+// interpreted, a twentieth of a second of a phone's start.
+void addFaces(const QDir& folder)
+{
+    for (const QString& file : folder.entryList(QDir::Files))
+        if (file.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive))
+            QFontDatabase::addApplicationFont(folder.filePath(file));
+}
+
 // The faces the layouts name are not on a free desktop; each maps to a free
 // face with Cyrillic and close metrics. Windows has Verdana, which scales to
 // every size and holds Cyrillic; its "MS Sans Serif" and "System" are bitmap
@@ -61,15 +104,11 @@ namespace {
 void substituteFonts()
 {
 #ifdef Q_OS_WIN
-    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    for (const QString& file : shipped.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(shipped.filePath(file));
+    addFaces(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts")));
 #endif
 #ifdef Q_OS_WASM
     // A page has only the faces compiled into it (src/CMakeLists.txt).
-    const QDir compiledIn(QStringLiteral(":/schoolmath/fonts"));
-    for (const QString& file : compiledIn.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(compiledIn.filePath(file));
+    addFaces(QDir(QStringLiteral(":/schoolmath/fonts")));
 #endif
 #ifdef Q_OS_WASM
     // The page's subset of Liberation Sans, under the name its licence asks
@@ -94,9 +133,17 @@ void substituteFonts()
 
 void installQtTranslation()
 {
+#ifdef Q_OS_WASM
+    // Compiled in, uncompressed, so that the translator reads them in place
+    // (src/CMakeLists.txt). Asking QLibraryInfo for the folder would have Qt
+    // read a qt.conf through QSettings first.
+    const QString folder = QStringLiteral(":/translations");
+#else
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
     auto* translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                         QStringLiteral("_"), folder))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
@@ -158,7 +205,7 @@ bool prepare(std::function<QTime()> timeOfDay)
     // not use it, and nothing else should see a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QPixmap(hand_xpm)));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(imageOfXpm(hand_xpm))));
     substituteFonts();
     installAccessibility();
     installQtTranslation();

@@ -65,9 +65,9 @@ def check(condition, message):
 # ------------------------------------------------------------------ the page
 
 def lay_out_page(build, folder):
-    """The program's page from a build tree: its .js, .wasm and Qt's loader
-    beside the page made from packaging/web/index.html."""
-    for name in ('schoolmath.js', 'schoolmath.wasm', 'qtloader.js'):
+    """The program's page from a build tree: its .js and .wasm beside the
+    page made from packaging/web/index.html."""
+    for name in ('schoolmath.js', 'schoolmath.wasm'):
         shutil.copy(os.path.join(build, name), folder)
     subprocess.run(['/usr/bin/python3', os.path.join(SOURCE, 'packaging', 'web', 'make-pages.py'), 'folder',
                     os.path.join(SOURCE, 'packaging', 'web', 'index.html'), os.path.join(folder, 'index.html'),
