@@ -207,6 +207,7 @@ void failOnEmptyWindowWarnings()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("null image|Paint device returned engine|Painter not active")));
 }
 
+
 // ---- the page as the pupil sees it --------------------------------------------
 
 QJsonValue pageValue(const QString& expression)
@@ -980,6 +981,8 @@ void BrowserDesktopTest::secondFingerTakesBackTheTap()
     // The next tap is a click again.
     tap(onScreen(testing::control(win.prompt, QStringLiteral("Command1"))).center(), "touch", 5);
     QTRY_VERIFY(isVisible(win.main));
+}
+
 void BrowserDesktopTest::desktopPagesWithAMouse_data()
 {
     QTest::addColumn<QSize>("page");
