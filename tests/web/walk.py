@@ -728,22 +728,44 @@ def two_finger_pinch(page, x, y, start, end, count=12):
     page.send('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
 
 
+def mirror_centre(page, window, control, timeout=30):
+    """The centre of the page's element for a control, in CSS pixels, once the
+    page's tree holds it with a size."""
+    expression = ('(function () { var e = document.querySelector(\'#schoolmath-mirror [data-id="%s/%s"]\');'
+                  ' if (!e) return null; var b = Element.prototype.getBoundingClientRect.call(e);'
+                  ' return b.width > 0 && b.height > 0 ? [b.left + b.width / 2, b.top + b.height / 2] : null; })()'
+                  % (window, control))
+    page.wait_for(expression + ' !== null', timeout=timeout)
+    time.sleep(0.3)  # the layout settles after the first frame
+    return tuple(page.evaluate(expression))
+
+
 def pinch_zoom(args, case, width, height, ratio, mobile):
     """Two fingers pinch the page larger over the start prompt's buttons, the
-    first of them down on Cancel, the second on Ok: the page zooms, and the
-    fingers click nothing (Cancel would end the program). A tap on Ok while
-    zoomed lands on Ok."""
+    first of them down on or towards Cancel, the second on or towards Ok: the
+    page zooms, and the fingers click nothing (Cancel would end the program).
+    A tap on Ok while zoomed lands on Ok: the main page shows (where the
+    desktop places it, or, on a finger's page, as the window in use)."""
     with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
         page = open_page(browser, width, height, ratio, 'ru', server.origin)
         page.set_viewport(width, height, ratio, mobile=mobile)
         page.enable_touch()
         walker = Walker(page, (width, height, ratio), args.shots, case)
         load(walker, server.url('/index.html'))
-        prompt_at_its_place(walker)
-        ok = walker.control_centre(names.startPrompt, 'Command1')
-        cancel = walker.control_centre(names.startPrompt, 'Command2')
+        if mobile:
+            # A finger's page may show the prompt alone and large: its buttons
+            # where the page's elements for them stand.
+            ok = mirror_centre(page, names.startPrompt, 'Command1')
+            cancel = mirror_centre(page, names.startPrompt, 'Command2')
+        else:
+            prompt_at_its_place(walker)
+            ok = walker.control_centre(names.startPrompt, 'Command1')
+            cancel = walker.control_centre(names.startPrompt, 'Command2')
         centre = ((ok[0] + cancel[0]) / 2, (ok[1] + cancel[1]) / 2)
-        two_finger_pinch(page, centre[0], centre[1], cancel[0] - centre[0], 2.5 * (cancel[0] - centre[0]))
+        # The fingers start on the buttons, or 40 px from between them where
+        # the buttons stand wider apart, and are drawn 2.5 times as far apart.
+        start = min(cancel[0] - centre[0], 40)
+        two_finger_pinch(page, centre[0], centre[1], start, 2.5 * start)
         time.sleep(0.5)
         scale, dx, dy, seen_width, seen_height = page.evaluate(
             '[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop, '
@@ -761,8 +783,14 @@ def pinch_zoom(args, case, width, height, ratio, mobile):
         time.sleep(0.5)
         page.send('Emulation.setPageScaleFactor', {'pageScaleFactor': 1})
         time.sleep(0.3)
-        walker.wait_window(names.mainPage, what=' after a tap on Ok at scale %.2f' % scale)
-        walker.save('ok-tapped-while-zoomed', walker.wait_window(names.clock))
+        if mobile:
+            page.wait_for('document.querySelector(\'#schoolmath-mirror [data-id="%s"]\') !== null'
+                          % names.mainPage)
+            time.sleep(0.5)
+            walker.save('ok-tapped-while-zoomed')
+        else:
+            walker.wait_window(names.mainPage, what=' after a tap on Ok at scale %.2f' % scale)
+            walker.save('ok-tapped-while-zoomed', walker.wait_window(names.clock))
         check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
 
 
