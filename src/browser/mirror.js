@@ -91,6 +91,8 @@
       canvas.setAttribute("inputmode", "none");
       var root = document.createElement("div");
       root.id = "schoolmath-mirror";
+      // The page's checks read the tree the program handed over from here.
+      root.schoolmathMirror = this;
       root.setAttribute("style", INVISIBLE + "left:0;top:0;width:0;height:0;z-index:1;");
       canvas.parentNode.insertBefore(root, canvas.nextSibling);
       this.root = root;

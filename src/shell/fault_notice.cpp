@@ -79,9 +79,11 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         return;
 
     // Wrapped where the screen is narrower than a balloon (a phone's page
-    // showing one window large), so that the notice stays on it.
+    // showing one window large), so that the notice, its arrow beside it
+    // included, stays on it.
     const QScreen* screen = form_.screen();
-    const int wrapAt = screen ? qBound(80, screen->geometry().width() - 2 * balloonPadding - 4, maxTextWidth)
+    const int wrapAt = screen ? qBound(80, screen->geometry().width() - 2 * balloonPadding - arrowLength - 4,
+                                       maxTextWidth)
                               : maxTextWidth;
     if (text != this->text() || textSize_.isEmpty() || textSize_.width() > wrapAt + 1)
         textSize_ = fontMetrics().boundingRect(QRect(0, 0, wrapAt, 10000), Qt::TextWordWrap, text).size()

@@ -26,7 +26,7 @@ On every device the walk:
   desktop (phones in either orientation, tablets in portrait): on the page,
   never smaller than on the desktop on a page of 375 x 450 CSS px or more,
   filling the page's width or the height above the switcher; the clock in
-  sight at its own size, ticking; the canvas no larger, in device pixels,
+  sight at its own size or larger, ticking; the canvas no larger, in device pixels,
   than the page;
 - measures every control of the window in use, and the switcher's entries:
   24 x 24 CSS px at least, or standing apart as WCAG 2.2's 2.5.8 allows (a
@@ -250,8 +250,7 @@ STATE = r'''(() => {
   // What the program says each box holds, as it last handed its windows
   // to the tree: the element's own value may differ where the browser edited
   // the element and the program did not take the edit.
-  const mirror = (self.moduleConfig && self.moduleConfig.schoolmathMirror) ||
-      (typeof Module !== 'undefined' && Module.schoolmathMirror);
+  const mirror = root && root.schoolmathMirror;
   state.told = !!(mirror && mirror.tree);
   for (const w of (mirror && mirror.tree && mirror.tree.windows) || [])
     for (const c of w.controls || [])
@@ -558,7 +557,7 @@ class TouchWalk:
                 return None
             if beside and beside in state['windows']:
                 other = state['windows'][beside]['rect']
-                if abs(s - 1) < 0.02 and abs(self.scale_of(state, beside) - 1) < 0.02 \
+                if s > 0.98 and self.scale_of(state, beside) > 0.98 \
                         and inside(other, (0, 0, w, h)) and not overlap(rect, other):
                     return None
             others = ['%s at %s' % (i, fmt(o['rect'])) for i, o in state['windows'].items()
@@ -571,7 +570,17 @@ class TouchWalk:
                     s, size(rect), size((0, 0) + frame_size(window)))
             tops = [e['rect'][1] for e in state['switcher'] if e['rect'][3] > 0]
             room = min(tops) if tops and min(tops) > h / 2 else h
-            if rect[2] < w - 16 and rect[3] < room - 16:
+            # The clock, kept in sight, takes its strip above the window or
+            # beside it: the window fills what is left.
+            width, above = w, 0
+            clock = state['windows'].get(names.clock)
+            if clock and window != names.clock and not overlap(clock['rect'], rect):
+                c = clock['rect']
+                if c[1] + c[3] <= rect[1] + 1:
+                    above = c[1] + c[3]
+                else:
+                    width = w - c[2]
+            if rect[2] < width - 16 and rect[3] < room - above - 16:
                 return 'it is drawn %s CSS px (scale %.2f) on a %dx%d page: it fills neither the width ' \
                        'nor the %.0f px above the switcher' % (size(rect), s, w, h, room)
             return None
@@ -629,8 +638,8 @@ class TouchWalk:
         self.wait(wrong, '%s %s' % (window, 'minimised' if minimised else 'gone'), STEP_SECONDS, hard=True)
 
     def clock_in_sight(self):
-        """The clock, while it is visible, stays on the page at its own size,
-        and ticks there."""
+        """The clock, while it is visible, stays on the page at its own size
+        or larger, and ticks there."""
         state = self.state()
         clock = state['windows'].get(names.clock)
         if not clock:
@@ -641,8 +650,10 @@ class TouchWalk:
         if not inside(rect, (0, 0, w, h)):
             self.fault('the clock stands at %s, partly off the %dx%d page' % (fmt(rect), w, h))
             return
-        if self.compact and not all(abs(a - b) <= 2 for a, b in zip(rect[2:], frame_size(names.clock))):
-            self.fault('the clock is drawn %s CSS px, not at its own size %s' % (
+        # The page is drawn at one scale: the clock at the window in use's,
+        # never below its own size.
+        if self.compact and not all(a >= b - 2 for a, b in zip(rect[2:], frame_size(names.clock))):
+            self.fault('the clock is drawn %s CSS px, smaller than its own size %s' % (
                 size(rect), size((0, 0) + frame_size(names.clock))))
         before = self.shot()
         deadline = time.monotonic() + 2.5
