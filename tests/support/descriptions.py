@@ -22,6 +22,10 @@ As a module (sys.path holding tests/support):
                                         on the desktop, or the control's in it
     descriptions.boxes(name)            {control: (left, top, width, height)}
                                         in the client area's pixels
+    descriptions.tab_order(name)        the controls Tab stops at, in its order
+    descriptions.tab_steps(name, a, b[, back=True])  how many presses of Tab
+                                        (of Shift+Tab, back) take the focus
+                                        from control a to control b
 
 Run, from anywhere, it prints for the shell scripts one line each, every
 window by its role in the code (calculator, mainPage, ...):
@@ -140,6 +144,28 @@ def places(name, control_name=None):
         return tuple(pixels(d[k], exact=True) for k in keys)
     c = control(name, control_name)
     return tuple(pixels(c.get(k, 0), exact=True) for k in keys)
+
+
+def tab_order(name):
+    """The controls that Tab stops at, in the order it takes them: the
+    buttons and the boxes that are not disabled, by their tab index (Tab
+    goes on from the last to the first)."""
+    stops = [c for c in description(name)["controls"]
+             if c["kind"] == "button" or (c["kind"] == "textbox" and c.get("enabled", True))]
+    return [c["name"] for c in sorted(stops, key=lambda c: c["tabIndex"])]
+
+
+def tab_steps(name, from_control, to_control, back=False):
+    """How many presses of Tab (of Shift+Tab, back) take the focus from one
+    control of the window to another, round the end where they must: the
+    checks that walk a window by keyboard take their paths from here, so
+    that a control added to a window shifts them by itself."""
+    order = tab_order(name)
+    for control_name in (from_control, to_control):
+        if control_name not in order:
+            raise KeyError(f"Tab does not stop at {name}/{control_name}; it stops at {order}")
+    steps = (order.index(to_control) - order.index(from_control)) % len(order)
+    return (len(order) - steps) % len(order) if back else steps
 
 
 def lines():
