@@ -2,18 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds schoolmath and every test (installing what is missing) and runs
 # every check, each a ctest test (tests/CMakeLists.txt, tests/checks.cmake,
-# fuzz/CMakeLists.txt), by label or name, in this order:
+# fuzz/CMakeLists.txt), every test of a label at once, in this order:
 #  1. includes    the includes between src/'s folders and files (build/);
 #  2. offscreen   the whole suite built with AddressSanitizer and
 #                 UndefinedBehaviorSanitizer, LeakSanitizer on (build-sanitize/);
 #  3. fuzz        the fuzz target of the number reader for a minute over its
 #                 seed corpus (build-fuzz/, with clang);
-#  4. the desktop (tests/desktop): x11_atspi, the program read through AT-SPI
-#                 on X11; orca, walked by keyboard alone with the Orca screen
-#                 reader listening; x11_notice_*, its fault notice under IceWM
-#                 and Openbox; x11_schemes, the readability test under two
-#                 qt6ct colour schemes (build/); sanitize, the build with the
-#                 sanitizers through AT-SPI and under IceWM and Openbox
+#  4. x11         the desktop on X servers of its own (tests/desktop, build/):
+#                 the reader of the window descriptions, the program read
+#                 through AT-SPI, walked by keyboard alone with the Orca
+#                 screen reader listening, its fault notice under IceWM and
+#                 Openbox, the readability test under two qt6ct colour
+#                 schemes; then sanitize, the build with the sanitizers
+#                 through AT-SPI and under IceWM and Openbox
 #                 (build-sanitize/); wayland, weston's sessions with and
 #                 without XWayland (build/);
 #  5. package     the Debian package, built from a clean copy and checked
@@ -21,9 +22,9 @@
 #  6. windows     where Qt for Windows is built: the Windows build, its suite
 #                 under Wine and its installer; skipped where it is not;
 #  7. web         where Qt for the browser is built: the browser build
-#                 (web_build), then its suite in Chromium and under node, the
-#                 walk of the page and what a screen reader finds there
-#                 (build-web/);
+#                 (web_build in build/), then its suite in Chromium and
+#                 under node, the walk of the page and what a screen reader
+#                 finds there (build-web/);
 #  8. offscreen   the whole suite in the ordinary build (build/); ctest's
 #                 summary comes last.
 # Any failure stops the script there. One check alone:
@@ -72,14 +73,8 @@ cmake --build build-fuzz -j"$jobs"
 check build-fuzz -L fuzz
 grep -E '^stat::number_of_executed_units|^Done' build-fuzz/fuzz.log
 
-echo "== reading every window it opens through AT-SPI"
-check build -R '^x11_atspi$'
-echo "== walking every window by keyboard with the Orca screen reader"
-check build -L orca
-echo "== the fault notice on X11 window managers"
-check build -R '^x11_notice_'
-echo "== the readability test under desktop colour schemes"
-check build -R '^x11_schemes$'
+echo "== the desktop on X11: the descriptions' reader, AT-SPI, the Orca walk, the fault notice, colour schemes"
+check build -L x11
 echo "== the build with the sanitizers on X11: through AT-SPI, and under two window managers"
 check build-sanitize -L sanitize
 echo "== running it in Wayland sessions (weston)"
@@ -93,7 +88,7 @@ check build -L windows
 tests/support/cached-qt.sh windows || true   # where they skipped: why, and how to build that Qt
 
 echo "== the browser build, its suite, the walk and the screen reader in Chromium"
-check build -R '^web_build$'
+check build -L web
 if tests/support/cached-qt.sh web; then
     ctest --test-dir build-web --output-on-failure -j"$(( jobs < 8 ? jobs : 8 ))" -L web
 fi

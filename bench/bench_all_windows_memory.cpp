@@ -6,7 +6,7 @@
 //   peak-rss start-prompt   once the start prompt is painted
 //   peak-rss after NAME     once that window, shown after the others before
 //                           it, is painted too (what each one adds)
-//   peak-rss all-windows    once all thirteen are painted
+//   peak-rss all-windows    once all of them are painted
 #include "shell/registry.h"
 #include "app/startup.h"
 

@@ -5,7 +5,7 @@
 //   bench_windows --after-start 1
 //
 // Prints, in milliseconds:
-//   descriptions-cold  reading and checking all thirteen descriptions once,
+//   descriptions-cold  reading and checking every description once,
 //                      first thing in the process (what start-up pays)
 //   prepare            app::prepare() right after (fonts, translation,
 //                      locale, registry; it reads the descriptions again)

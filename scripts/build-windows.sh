@@ -6,10 +6,12 @@
 #   build-windows/schoolmath-VERSION-win64.zip  that folder, zipped
 #   build-windows/schoolmath-VERSION-setup.exe  the installer (NSIS)
 #
-# Qt for Windows is built once from Debian's own source of qtbase into
-#   /var/cache/schoolmath/qt-6.4.2-mingw   (SCHOOLMATH_WINDOWS_QT overrides it)
-# and reused whenever it is there; about 8 minutes on 8 cores. To build it
-# again:  scripts/build-windows.sh --rebuild-qt
+# Qt for Windows is built once from Debian's own source of qtbase, with the
+# options of packaging/windows/qt-options.txt (scripts/lib/qt-from-debian.sh),
+# into
+#   /var/cache/schoolmath/qt-QTVERSION-mingw   (SCHOOLMATH_WINDOWS_QT overrides it)
+# and reused while it is built from the same. To build it again:
+#   scripts/build-windows.sh --rebuild-qt
 #
 #   scripts/build-windows.sh [--rebuild-qt] [--qt-only]
 set -euo pipefail
@@ -29,78 +31,11 @@ done
 scripts/ensure-packages.sh "${build_packages[@]}" "${windows_packages[@]}"
 
 source_dir=$PWD
-qt_version=6.4.2
-qt_package_version=6.4.2+dfsg-10
-qt_prefix=${SCHOOLMATH_WINDOWS_QT:-/var/cache/schoolmath/qt-$qt_version-mingw}
-toolchain=$source_dir/packaging/windows/mingw-w64-x86_64.cmake
+source scripts/lib/qt-from-debian.sh
 jobs=${SCHOOLMATH_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
-
-# ---- Qt for Windows, once ---------------------------------------------------
-build_qt() {
-    local work
-    work=$(mktemp -d "${TMPDIR:-/tmp}/schoolmath-qt-XXXXXX")
-    trap 'rm -rf "$work"' RETURN
-    echo "== fetching Debian's source of qtbase $qt_package_version"
-    # apt is given a source list of its own: the machine's lists stay as they are.
-    mkdir -p "$work/lists/partial" "$work/source"
-    echo "deb-src http://deb.debian.org/debian bookworm main" >"$work/sources.list"
-    local apt_options=(-o Dir::Etc::sourcelist="$work/sources.list" -o Dir::Etc::sourceparts=/nonexistent
-                       -o Dir::State::Lists="$work/lists" -o APT::Sandbox::User=root)
-    apt-get "${apt_options[@]}" update -qq
-    (cd "$work/source" && apt-get "${apt_options[@]}" source --download-only -qq "qt6-base=$qt_package_version")
-    tar -xf "$work"/source/qt6-base_*.orig.tar.xz -C "$work/source"
-
-    echo "== configuring qtbase for Windows (log: $work/qt-build.log)"
-    # The cache is the machine's: made through sudo when not root.
-    if ! mkdir -p "$qt_prefix" 2>/dev/null || [ ! -w "$qt_prefix" ]; then
-        sudo mkdir -p "$qt_prefix" && sudo chown "$(id -u):$(id -g)" "$qt_prefix"
-    fi
-    find "$qt_prefix" -mindepth 1 -delete
-    # Debian's own Qt runs the build's tools (moc, rcc, uic). Debian's source
-    # leaves out wintab.h, hence no tablet events; the Windows platform plugin
-    # of 6.4 does not build without OpenGL, which it then loads at run time.
-    cmake -G Ninja -S "$work"/source/qtbase-everywhere-src-$qt_version -B "$work/build" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-        -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DBUILD_SHARED_LIBS=ON \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_tabletevent=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
-        >"$work/qt-build.log" 2>&1 \
-        || { tail -n 60 "$work/qt-build.log"; echo "error: qtbase did not configure" >&2; exit 1; }
-    echo "== building qtbase for Windows with $jobs jobs (about 8 minutes with 8)"
-    cmake --build "$work/build" -j"$jobs" >>"$work/qt-build.log" 2>&1 \
-        || { tail -n 60 "$work/qt-build.log"; echo "error: qtbase did not build" >&2; exit 1; }
-    cmake --install "$work/build" >>"$work/qt-build.log" 2>&1 \
-        || { tail -n 60 "$work/qt-build.log"; echo "error: qtbase did not install" >&2; exit 1; }
-    # The licence texts of Qt and of the libraries bundled into it.
-    mkdir -p "$qt_prefix/licenses"
-    cp -r "$work"/source/qtbase-everywhere-src-$qt_version/LICENSES/. "$qt_prefix/licenses/"
-    local third_party="$work"/source/qtbase-everywhere-src-$qt_version/src/3rdparty
-    local name file
-    for name in zlib pcre2 harfbuzz-ng freetype libpng libjpeg double-conversion md4c; do
-        for file in "$third_party/$name"/{LICENSE,LICENCE,COPYING,README,LICENSE.txt,LICENCE.txt,COPYING.txt,LICENSE.md,docs/LICENSE.TXT,docs/FTL.TXT,LICENSE.md}; do
-            if [ -f "$file" ]; then
-                mkdir -p "$qt_prefix/licenses/3rdparty/$name"
-                cp "$file" "$qt_prefix/licenses/3rdparty/$name/"
-            fi
-        done
-    done
-    echo "$qt_package_version" >"$qt_prefix/.schoolmath-qt-complete"
-}
-
-if [ "$rebuild_qt" = 1 ] || [ ! -f "$qt_prefix/.schoolmath-qt-complete" ]; then
-    started=$SECONDS
-    build_qt
-    echo "== Qt for Windows built into $qt_prefix in $(( SECONDS - started )) s"
-else
-    echo "== Qt for Windows: $qt_prefix (scripts/build-windows.sh --rebuild-qt builds it again)"
-fi
+qt_prefix=${SCHOOLMATH_WINDOWS_QT:-$(qt_default_prefix windows)}
+toolchain=$source_dir/packaging/windows/mingw-w64-x86_64.cmake
+qt_from_debian windows "$qt_prefix" "$rebuild_qt"
 # Qt's own texts in Russian, from Debian's catalogue of the same Qt version,
 # where the tests' Qt looks for them.
 mkdir -p "$qt_prefix/translations"
@@ -123,10 +58,14 @@ echo "== the program built for Windows in $(( SECONDS - started )) s"
 version=$(cat "$build/schoolmath-version.txt")
 
 # ---- the folder, the zip ------------------------------------------------------
+# The files the build has and the licence texts and source pointers of the
+# tree go in through the build's install rules (packaging/windows/windows.cmake);
+# the DLLs they need, here.
 stage=$build/schoolmath-$version
 echo "== laying out $stage"
 rm -rf "$stage"
-mkdir -p "$stage"/{platforms,styles,imageformats,translations,fonts,licenses}
+cmake --install "$build" --component windows --prefix "$stage" >/dev/null
+x86_64-w64-mingw32-strip --strip-debug "$stage/schoolmath.exe"
 
 # Where the DLLs a Windows binary names are found; what is found nowhere here
 # is Windows' own.
@@ -151,32 +90,13 @@ copy_dependencies() {
         copy_dependencies "$stage/$name"
     done
 }
-cp "$build/schoolmath.exe" "$stage/"
-x86_64-w64-mingw32-strip --strip-debug "$stage/schoolmath.exe"
-# The window-system plugin, the native style and the one image format Qt does
-# not hold itself (the Pythagorean window's JPEG picture).
-cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
-cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-cp "$qt_prefix/plugins/imageformats/qjpeg.dll" "$stage/imageformats/"
 for binary in "$stage/schoolmath.exe" "$stage"/*/*.dll; do
     copy_dependencies "$binary"
 done
 # Without their debugging sections: the MinGW runtime DLLs keep theirs.
 find "$stage" -iname '*.dll' -exec x86_64-w64-mingw32-strip --strip-debug {} +
-# Qt looks for its plugins and translations beside the program.
-printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
-cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
-cp /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf "$stage/fonts/"
-
-# The licence texts of everything shipped.
-mkdir -p "$stage/licenses"/{schoolmath,qt,fonts-liberation2,mingw-w64-runtime,gcc-runtime}
-cp LICENSE "$stage/licenses/schoolmath/LICENSE.txt"
-cp -r "$qt_prefix/licenses/." "$stage/licenses/qt/"
-cp /usr/share/doc/fonts-liberation2/copyright "$stage/licenses/fonts-liberation2/copyright.txt"
-cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime/copyright.txt"
-cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime/copyright.txt"
 # Text files as Windows' Notepad reads them.
-find "$stage/licenses" -type f -exec sed -i 's/\r*$/\r/' {} +
+find "$stage/licenses" "$stage/SOURCES.txt" -type f -exec sed -i 's/\r*$/\r/' {} +
 
 zip=$build/schoolmath-$version-win64.zip
 rm -f "$zip"

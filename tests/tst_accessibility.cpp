@@ -80,9 +80,9 @@ void AccessibilityTest::windowRoleAndName_data()
     windowRows();
 }
 
-// A frame (the start prompt, the help text and the farewell dialogs, so that
-// their texts are read when they open) named by the caption it shows, with
-// the stored description.
+// A frame, or a dialog where its description says so (the start prompt, the
+// help text and the farewell, so that their texts are read when they open),
+// named by the caption it shows, with the stored description.
 void AccessibilityTest::windowRoleAndName()
 {
     QFETCH(QString, window);
@@ -92,7 +92,8 @@ void AccessibilityTest::windowRoleAndName()
     shell::Form* form = system.registry().loaded(window);
     QAccessibleInterface* accessible = accessibleOf(form);
     QVERIFY(accessible);
-    const bool dialog = QStringList{names::startPrompt, names::quadraticHelp, names::farewell}.contains(window);
+    // A dialog as its description stores it ("accessibleRole"), a frame otherwise.
+    const bool dialog = storedDescription(window).value("accessibleRole").toString() == QLatin1String("dialog");
     QCOMPARE(accessible->role(), dialog ? QAccessible::Dialog : QAccessible::Window);
     QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
     QCOMPARE(accessible->text(QAccessible::Description),

@@ -280,6 +280,7 @@ private slots:
     void namesAsTheLayoutsGive_data();
     void namesAsTheLayoutsGive();
     void everyStoredFileIsAWindow();
+    void codeNamesAsStored();
     void textsAsTheLayoutsGive_data();
     void textsAsTheLayoutsGive();
     void allLoad_data();
@@ -336,6 +337,26 @@ void DescriptionsTest::everyStoredFileIsAWindow()
     files.sort();
     windows.sort();
     QCOMPARE(files, windows);
+}
+
+// The names the code gives the windows (app/window_names.h) are those the
+// stored files give them, for the scripts read the files alone: each file's
+// "codeName" and "name" are a pair of names::all, and each pair a file's.
+void DescriptionsTest::codeNamesAsStored()
+{
+    QStringList stored;
+    for (const QString& file : QDir(QStringLiteral(":/windows")).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QJsonObject description = storedDescription(file.chopped(int(qstrlen(".json"))));
+        stored << QStringLiteral("%1 = %2").arg(description.value(QLatin1String("codeName")).toString(),
+                                                description.value(QLatin1String("name")).toString());
+    }
+    QStringList inCode;
+    for (const names::Named& window : names::all)
+        inCode << QStringLiteral("%1 = %2").arg(QLatin1String(window.codeName.data(), qsizetype(window.codeName.size())),
+                                                QLatin1String(window.name.data(), qsizetype(window.name.size())));
+    stored.sort();
+    inCode.sort();
+    QCOMPARE(stored, inCode);
 }
 
 void DescriptionsTest::textsAsTheLayoutsGive_data()
@@ -417,10 +438,13 @@ void DescriptionsTest::builtAsStored()
         QCOMPARE(top->size(), place.size());
     else
         QCOMPARE(top->geometry(), place);
-    // The clock's Load writes its own caption before it is first shown.
-    QCOMPARE(top->windowTitle(), name == names::clock
-                                     ? QStringLiteral("Часики")
-                                     : file.value(QLatin1String("caption")).toString());
+    // A window whose Load writes its own caption before it is first shown
+    // (the clock) stores that caption too, for the scripts, which read the
+    // files alone.
+    QCOMPARE(top->windowTitle(), file.value(QLatin1String("captionAfterLoad"))
+                                     .toString(file.value(QLatin1String("caption")).toString()));
+    if (name == names::clock)
+        QCOMPARE(top->windowTitle(), QStringLiteral("Часики"));
     const QJsonObject windowFont = file.value(QLatin1String("font")).toObject(defaultFont());
     QCOMPARE(fontText(top->font()), fontText(windowFont));
     compareDrawnFace(top->font(), windowFont, name);

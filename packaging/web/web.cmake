@@ -52,4 +52,55 @@ function(schoolmath_web_page target)
     qt_finalize_target(${target}_single_file)
 
     file(WRITE ${CMAKE_BINARY_DIR}/schoolmath-version.txt "${PROJECT_VERSION}\n")
+    schoolmath_web_folder(${target})
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/../debian-version.cmake)
+
+# schoolmath_web_folder(<target>): what scripts/build-web.sh lays out as the
+# page's folder through cmake --install --component web: the program, its
+# icons and manifest, and the licence texts and source pointers of all it
+# holds (packaging/web/licenses/, SOURCES.txt). What is made from the folder
+# itself (the page, the service worker, the larger icons) the script adds.
+function(schoolmath_web_folder target)
+    set(VERSION ${PROJECT_VERSION})
+    schoolmath_debian_version(QT_PACKAGE_VERSION qt6-base-dev)
+    string(REGEX REPLACE "-[^-]*$" "" QT_ORIG_VERSION "${QT_PACKAGE_VERSION}")
+    schoolmath_debian_version(EMSCRIPTEN_VERSION emscripten)
+    schoolmath_debian_version(LIBERATION_VERSION fonts-liberation2)
+    schoolmath_debian_version(DEJAVU_VERSION fonts-dejavu-core)
+    schoolmath_debian_version(TRANSLATIONS_VERSION qt6-translations-l10n)
+    set(out ${CMAKE_BINARY_DIR}/web-folder)
+    configure_file(${SCHOOLMATH_WEB_DIR}/SOURCES.txt ${out}/SOURCES.txt @ONLY)
+    configure_file(${SCHOOLMATH_WEB_DIR}/README.txt ${out}/README.txt @ONLY)
+    configure_file(${SCHOOLMATH_WEB_DIR}/single-file-notice.txt.in ${CMAKE_BINARY_DIR}/single-file-notice-head.txt @ONLY)
+    foreach(font fonts-liberation2 fonts-dejavu)
+        configure_file(${SCHOOLMATH_WEB_DIR}/licenses/${font}/MODIFIED.txt.in ${out}/licenses/${font}/MODIFIED.txt @ONLY)
+    endforeach()
+
+    install(FILES $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm
+                  ${SCHOOLMATH_WEB_DIR}/manifest.webmanifest
+                  ${out}/SOURCES.txt ${out}/README.txt
+            DESTINATION . COMPONENT web)
+    set(icons)
+    foreach(size 16 22 24 32 48 64 128 256)
+        list(APPEND icons ${PROJECT_SOURCE_DIR}/resources/launcher/hand_${size}.png)
+    endforeach()
+    install(FILES ${icons} ${PROJECT_SOURCE_DIR}/resources/launcher/hand.svg DESTINATION icons COMPONENT web)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses/schoolmath RENAME LICENSE.txt COMPONENT web)
+    # Qt's licences and those of the code of others in it, and the patches
+    # applied to it, as the Qt build left them in its prefix.
+    install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION licenses/qt COMPONENT web)
+    install(DIRECTORY ${QT6_INSTALL_PREFIX}/patches/ DESTINATION licenses/qt/patches COMPONENT web)
+    install(DIRECTORY ${out}/licenses/ DESTINATION licenses COMPONENT web)
+    # Debian's copyright files of the faces, Qt's texts and emscripten's
+    # runtime and C and C++ libraries (musl, libc++, libc++abi, compiler-rt).
+    foreach(pair fonts-liberation2=fonts-liberation2 fonts-dejavu-core=fonts-dejavu
+                 qt6-translations-l10n=qt6-translations emscripten=emscripten)
+        string(REPLACE "=" ";" pair "${pair}")
+        list(GET pair 0 package)
+        list(GET pair 1 folder)
+        install(FILES /usr/share/doc/${package}/copyright DESTINATION licenses/${folder}
+                RENAME copyright.txt COMPONENT web)
+    endforeach()
 endfunction()

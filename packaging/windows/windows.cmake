@@ -24,6 +24,45 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/schoolmath.rc.in ${CMAKE_CURRENT_BINARY
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/schoolmath.rc PROPERTIES OBJECT_DEPENDS ${SCHOOLMATH_WINDOWS_ICON})
 target_sources(schoolmath PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/schoolmath.rc)
 
+# What scripts/build-windows.sh lays out as the zip's folder through
+# cmake --install --component windows: the program, the Windows platform
+# plugin, the native style, the one image reader Qt does not hold itself
+# (the Pythagorean window's JPEG picture), Qt's paths beside the program,
+# Qt's Russian texts, the faces, and the licence texts and source pointers
+# of all of it. The DLLs the binaries need the script finds and adds.
+include(${CMAKE_CURRENT_LIST_DIR}/../debian-version.cmake)
+set(VERSION ${PROJECT_VERSION})
+schoolmath_debian_version(QT_PACKAGE_VERSION qt6-base-dev)
+string(REGEX REPLACE "-[^-]*$" "" QT_ORIG_VERSION "${QT_PACKAGE_VERSION}")
+schoolmath_debian_version(TRANSLATIONS_VERSION qt6-translations-l10n)
+schoolmath_debian_version(LIBERATION_VERSION fonts-liberation2)
+schoolmath_debian_version(GCC_MINGW_VERSION gcc-mingw-w64-base)
+schoolmath_debian_version(MINGW_VERSION mingw-w64-common)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/SOURCES.txt ${CMAKE_CURRENT_BINARY_DIR}/windows-folder/SOURCES.txt @ONLY)
+set(qt_plugins "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+install(TARGETS schoolmath RUNTIME DESTINATION . COMPONENT windows)
+install(FILES ${qt_plugins}/platforms/qwindows.dll DESTINATION platforms COMPONENT windows)
+install(FILES ${qt_plugins}/styles/qwindowsvistastyle.dll DESTINATION styles COMPONENT windows)
+install(FILES ${qt_plugins}/imageformats/qjpeg.dll DESTINATION imageformats COMPONENT windows)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf ${CMAKE_CURRENT_BINARY_DIR}/windows-folder/SOURCES.txt
+        DESTINATION . COMPONENT windows)
+install(FILES /usr/share/qt6/translations/qtbase_ru.qm DESTINATION translations COMPONENT windows)
+set(faces)
+foreach(face Regular Bold Italic BoldItalic)
+    list(APPEND faces /usr/share/fonts/truetype/liberation2/LiberationSans-${face}.ttf)
+endforeach()
+install(FILES ${faces} DESTINATION fonts COMPONENT windows)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses/schoolmath RENAME LICENSE.txt COMPONENT windows)
+install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION licenses/qt COMPONENT windows)
+foreach(pair fonts-liberation2=fonts-liberation2 mingw-w64-common=mingw-w64-runtime gcc-mingw-w64-base=gcc-runtime
+             qt6-translations-l10n=qt6-translations)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 package)
+    list(GET pair 1 folder)
+    install(FILES /usr/share/doc/${package}/copyright DESTINATION licenses/${folder}
+            RENAME copyright.txt COMPONENT windows)
+endforeach()
+
 # The installer's script and the version the packaging script names its files by.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsi.in ${CMAKE_CURRENT_BINARY_DIR}/installer.nsi @ONLY)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/schoolmath-version.txt "${PROJECT_VERSION}\n")

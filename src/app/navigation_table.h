@@ -7,7 +7,7 @@
 
 namespace app {
 
-// Rows 1 to 25, in this order; it lives as long as the program.
+// Its rows in the order of navigation_table.cpp; it lives as long as the program.
 const shell::NavigationTable& navigationTable();
 
 }  // namespace app

@@ -177,7 +177,7 @@ Registry::Definition plain(const char* name, Registry& registry)
 
 }  // namespace
 
-// The thirteen windows of the program, in the order of the registry.
+// The windows of the program, in the order of the registry.
 void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const Registry::DescriptionReader& read)
 {
     registry.define({

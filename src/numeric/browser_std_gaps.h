@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the C++ library of the browser's compiler (emscripten's libc++) lacks
-// of C++20 and the program uses: std::from_chars and std::to_chars for
-// double, and std::bit_cast. The browser build has every file of the tree
-// include this header first, so that the same code compiles there as on the
-// desktop; each piece stands only where the library does not have it.
+// of C++20: std::from_chars and std::to_chars for double, which the number
+// reading and writing use, and std::bit_cast, which only the number reader's
+// test uses (to build and compare doubles bit for bit). The browser build
+// has every file of the tree include this header first, so that the same
+// code compiles there as on the desktop; each piece stands only where the
+// library does not have it.
 #pragma once
 
 #ifndef __EMSCRIPTEN__

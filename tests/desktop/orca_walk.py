@@ -201,6 +201,17 @@ def described(name, control):
     return descriptions.control(name, control)["accessibleDescription"]
 
 
+# The keys from one control of a window to another, as its tab order gives
+# them (tests/support/descriptions.py): a control added to a window shifts
+# the walk by itself.
+def tab(name, from_control, to_control):
+    return ["Tab"] * descriptions.tab_steps(name, from_control, to_control)
+
+
+def back(name, from_control, to_control):
+    return ["shift+Tab"] * descriptions.tab_steps(name, from_control, to_control, back=True)
+
+
 def told(name, control, value):
     """A result as the program announces it: the box's name and its text."""
     return f"notification {spoken(name, control)}: {value}"
@@ -224,86 +235,86 @@ def main():
     # Pythagoras: the results stand in disabled boxes, which Tab skips.
     step("Pythagorean window", keys=["Return"], words=[frame(n.pythagoras), box(n.pythagoras, "A")])
     step("leg A", text="3")
-    step("to leg B", keys=["Tab"], words=[box(n.pythagoras, "B")])
+    step("to leg B", keys=tab(n.pythagoras, "A", "B"), words=[box(n.pythagoras, "B")])
     step("leg B", text="4")
-    step("to Считать.", keys=["Tab"], words=[button(n.pythagoras, "Go")])
+    step("to Считать.", keys=tab(n.pythagoras, "B", "Go"), words=[button(n.pythagoras, "Go")])
     step("Считать.: the square of the hypotenuse heard", keys=["Return"],
          words=[told(n.pythagoras, "C", 25)])
-    step("to the hypotenuse", keys=["Tab"], words=[box(n.pythagoras, "C1")])
+    step("to the hypotenuse", keys=tab(n.pythagoras, "Go", "C1"), words=[box(n.pythagoras, "C1")])
     step("hypotenuse", text="5")
-    step("to the known leg", keys=["Tab"], words=[box(n.pythagoras, "B1")])
+    step("to the known leg", keys=tab(n.pythagoras, "C1", "B1"), words=[box(n.pythagoras, "B1")])
     step("known leg", text="4")
-    step("to the second Считать.", keys=["Tab"], words=[button(n.pythagoras, "Go1")])
+    step("to the second Считать.", keys=tab(n.pythagoras, "B1", "Go1"), words=[button(n.pythagoras, "Go1")])
     step("Считать.: the square of leg A heard", keys=["Return"], words=[told(n.pythagoras, "A1", 9)])
-    step("to На главную", keys=["Tab"], words=[button(n.pythagoras, "Command1")])
+    step("to На главную", keys=tab(n.pythagoras, "Go1", "Command1"), words=[button(n.pythagoras, "Command1")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # The quadratic equation: Return does what the clicks do.
-    step("to the quadratic equation", keys=["Tab"], words=[button(n.mainPage, "Command2")])
+    step("to the quadratic equation", keys=tab(n.mainPage, "Command1", "Command2"), words=[button(n.mainPage, "Command2")])
     step("quadratic window", keys=["Return"], words=[frame(n.quadratic), box(n.quadratic, "A")])
     step("A", text="1")
-    step("to B", keys=["Tab"], words=[box(n.quadratic, "B")])
+    step("to B", keys=tab(n.quadratic, "A", "B"), words=[box(n.quadratic, "B")])
     step("B", text="-3")
-    step("to C", keys=["Tab"], words=[box(n.quadratic, "C")])
+    step("to C", keys=tab(n.quadratic, "B", "C"), words=[box(n.quadratic, "C")])
     step("C", text="2")
-    step("to the discriminant, which says what Enter does", keys=["Tab"],
+    step("to the discriminant, which says what Enter does", keys=tab(n.quadratic, "C", "D"),
          words=[box(n.quadratic, "D"), described(n.quadratic, "D")])
     step("Enter: the discriminant", keys=["Return"], words=[told(n.quadratic, "D", 1)])
-    step("to the first root", keys=["Tab"], words=[box(n.quadratic, "Resh"), described(n.quadratic, "Resh")])
+    step("to the first root", keys=tab(n.quadratic, "D", "Resh"), words=[box(n.quadratic, "Resh"), described(n.quadratic, "Resh")])
     step("Enter: the first root", keys=["Return"], words=[told(n.quadratic, "Resh", 1)])
-    step("to the second root", keys=["Tab"], words=[box(n.quadratic, "Reshh")])
+    step("to the second root", keys=tab(n.quadratic, "Resh", "Reshh"), words=[box(n.quadratic, "Reshh")])
     step("Enter: the second root", keys=["Return"], words=[told(n.quadratic, "Reshh", 2)])
-    step("to На главную", keys=["Tab"], words=[button(n.quadratic, "Forrm2")])
+    step("to На главную", keys=tab(n.quadratic, "Reshh", "Forrm2"), words=[button(n.quadratic, "Forrm2")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # The calculator: its result heard, and a fault's notice.
-    step("to the calculator", keys=["Tab"], words=[button(n.mainPage, "Command3")])
+    step("to the calculator", keys=tab(n.mainPage, "Command2", "Command3"), words=[button(n.mainPage, "Command3")])
     step("calculator", keys=["Return"], words=[frame(n.calculator), box(n.calculator, "A")])
     step("first number", text="7")
-    step("to the second number", keys=["Tab"], words=[box(n.calculator, "B")])
+    step("to the second number", keys=tab(n.calculator, "A", "B"), words=[box(n.calculator, "B")])
     step("second number", text="0")
-    step("past the result to +", keys=["Tab", "Tab"], words=[button(n.calculator, "cmdP")])
+    step("past the result to +", keys=tab(n.calculator, "B", "cmdP"), words=[button(n.calculator, "cmdP")])
     step("+: the sum heard", keys=["Return"], words=[told(n.calculator, "C", 7)])
-    step("to \\", keys=["Tab", "Tab", "Tab"], words=[button(n.calculator, "cmdD")])
+    step("to \\", keys=tab(n.calculator, "cmdP", "cmdD"), words=[button(n.calculator, "cmdD")])
     step("\\: the fault's notice heard", keys=["Return"], words=["notification Деление на ноль"])
-    step("to На главную", keys=["Tab"], words=[button(n.calculator, "Forrm2")])
+    step("to На главную", keys=tab(n.calculator, "cmdD", "Forrm2"), words=[button(n.calculator, "Forrm2")])
     step("На главную minimises the calculator", keys=["Return"], words=[main_page])
 
     # The figures.
-    step("to the figures", keys=["Tab"], words=[button(n.mainPage, "Command4")])
+    step("to the figures", keys=tab(n.mainPage, "Command3", "Command4"), words=[button(n.mainPage, "Command4")])
     step("figure chooser", keys=["Return"], words=[frame(n.figureChooser), button(n.figureChooser, "Command1")])
     step("triangle", keys=["Return"], words=[frame(n.triangle), box(n.triangle, "C"),
                                              described(n.triangle, "C")])
-    step("to the height", keys=["Tab"], words=[box(n.triangle, "B")])
+    step("to the height", keys=tab(n.triangle, "C", "B"), words=[box(n.triangle, "B")])
     step("height", text="4")
-    step("to the base", keys=["Tab"], words=[box(n.triangle, "A")])
+    step("to the base", keys=tab(n.triangle, "B", "A"), words=[box(n.triangle, "A")])
     step("base", text="6")
-    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=[box(n.triangle, "C")])
+    step("back to the area", keys=back(n.triangle, "A", "C"), words=[box(n.triangle, "C")])
     step("Enter: the triangle's area", keys=["Return"], words=[told(n.triangle, "C", 12)])
-    step("to К выбору", keys=["shift+Tab"], words=[button(n.triangle, "Command2")])
+    step("to К выбору", keys=back(n.triangle, "C", "Command2"), words=[button(n.triangle, "Command2")])
     step("back to the chooser", keys=["Return"], words=[frame(n.figureChooser), button(n.figureChooser, "Command1")])
-    step("to the trapezoid", keys=["Tab", "Tab"], words=[button(n.figureChooser, "Command3")])
+    step("to the trapezoid", keys=tab(n.figureChooser, "Command1", "Command3"), words=[button(n.figureChooser, "Command3")])
     step("trapezoid", keys=["Return"], words=[frame(n.trapezoid), box(n.trapezoid, "CC")])
-    step("to the height", keys=["Tab"], words=[box(n.trapezoid, "C")])
+    step("to the height", keys=tab(n.trapezoid, "CC", "C"), words=[box(n.trapezoid, "C")])
     step("height", text="4")
-    step("to the second base", keys=["Tab"], words=[box(n.trapezoid, "B")])
+    step("to the second base", keys=tab(n.trapezoid, "C", "B"), words=[box(n.trapezoid, "B")])
     step("second base", text="5")
-    step("to the first base", keys=["Tab"], words=[box(n.trapezoid, "A")])
+    step("to the first base", keys=tab(n.trapezoid, "B", "A"), words=[box(n.trapezoid, "A")])
     step("first base", text="3")
-    step("to К выбору", keys=["Tab", "Tab"], words=[button(n.trapezoid, "Command2")])
-    step("back to the area", keys=["Tab"], words=[box(n.trapezoid, "CC")])
+    step("to К выбору", keys=tab(n.trapezoid, "A", "Command2"), words=[button(n.trapezoid, "Command2")])
+    step("back to the area", keys=tab(n.trapezoid, "Command2", "CC"), words=[box(n.trapezoid, "CC")])
     step("Enter: the trapezoid's area", keys=["Return"], words=[told(n.trapezoid, "CC", 16)])
-    step("to К выбору", keys=["shift+Tab"], words=[button(n.trapezoid, "Command2")])
+    step("to К выбору", keys=back(n.trapezoid, "CC", "Command2"), words=[button(n.trapezoid, "Command2")])
     step("back to the chooser", keys=["Return"], words=[frame(n.figureChooser), button(n.figureChooser, "Command3")])
-    step("to the rectangle", keys=["shift+Tab"], words=[button(n.figureChooser, "Command2")])
+    step("to the rectangle", keys=back(n.figureChooser, "Command3", "Command2"), words=[button(n.figureChooser, "Command2")])
     step("rectangle", keys=["Return"], words=[frame(n.rectangle), box(n.rectangle, "C")])
-    step("to the width", keys=["Tab"], words=[box(n.rectangle, "B")])
+    step("to the width", keys=tab(n.rectangle, "C", "B"), words=[box(n.rectangle, "B")])
     step("width", text="5")
-    step("to the length", keys=["Tab"], words=[box(n.rectangle, "A")])
+    step("to the length", keys=tab(n.rectangle, "B", "A"), words=[box(n.rectangle, "A")])
     step("length", text="3")
-    step("back to the area", keys=["shift+Tab", "shift+Tab"], words=[box(n.rectangle, "C")])
+    step("back to the area", keys=back(n.rectangle, "A", "C"), words=[box(n.rectangle, "C")])
     step("typing in the area computes it", text="1", words=[told(n.rectangle, "C", 15)])
-    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=[button(n.rectangle, "Command1")])
+    step("to На главную", keys=back(n.rectangle, "C", "Command1"), words=[button(n.rectangle, "Command1")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # Help: its text read as it opens; Tab there passes to the hub. Of the
@@ -311,7 +322,7 @@ def main():
     # words: what Orca is sure to say whatever it does with the rest.
     section = spoken(n.helpHub, "Help1").split('"')[1]
     help_text = " ".join(spoken(n.quadraticHelp, "Label2").split()[:2])
-    step("to help", keys=["Tab"], words=[button(n.mainPage, "Help")])
+    step("to help", keys=tab(n.mainPage, "Command4", "Help"), words=[button(n.mainPage, "Help")])
     step("help hub", keys=["Return"], words=[frame(n.helpHub), section])
     step("the quadratic equation's help reads its text", keys=["Return"],
          words=[dialog(n.quadraticHelp), help_text])
@@ -320,11 +331,11 @@ def main():
     step("back to the help window", keys=["alt+Tab"], words=[title(n.quadraticHelp)])
     step("Alt+F4 closes it: the hub active again", keys=["alt+F4"], words=[frame(n.helpHub)])
     step("the help window gone", check=lambda: not window_shown(title(n.quadraticHelp)))
-    step("to На главную", keys=["shift+Tab", "shift+Tab"], words=[button(n.helpHub, "Command1")])
+    step("to На главную", keys=back(n.helpHub, "Help1", "Command1"), words=[button(n.helpHub, "Command1")])
     step("back to the main page", keys=["Return"], words=[main_page])
 
     # Exit: the farewell reads its texts; Escape hides it.
-    step("to Exit", keys=["Tab", "Tab"], words=[button(n.mainPage, "Command6")])
+    step("to Exit", keys=tab(n.mainPage, "Help", "Command6"), words=[button(n.mainPage, "Command6")])
     step("Exit: the farewell reads its texts", keys=["Return"],
          words=[dialog(n.farewell), spoken(n.farewell, "Label1"), box(n.farewell, "Text1")])
     step("Escape hides the farewell window", keys=["Escape"], check=lambda: not window_shown(title(n.farewell)),

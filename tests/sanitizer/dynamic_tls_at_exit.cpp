@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check at exit of the build with the sanitizers, with a thread whose
 // block of a dlopen'd library's TLS starts 16 bytes into a page (where the
 // runtime of GCC 12 reads a header that is not there) and keeps the only

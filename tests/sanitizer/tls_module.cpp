@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library loaded with dlopen that has thread-local data, as libjpeg has
 // under Qt's JPEG plugin: each thread's block of it is made on the thread's
 // first use, from the heap.

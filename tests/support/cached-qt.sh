@@ -6,11 +6,12 @@
 # With no command it only answers: 0 where the Qt is built, 77 where not.
 #   tests/support/cached-qt.sh windows|web [COMMAND [ARGUMENT...]]
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/qt-from-debian.sh"
 case "${1:-}" in
-    windows) qt=${SCHOOLMATH_WINDOWS_QT:-/var/cache/schoolmath/qt-6.4.2-mingw}
-             what="Qt for Windows"; how="scripts/build-windows.sh builds it once, about 8 minutes on 8 cores" ;;
-    web)     qt=${SCHOOLMATH_WEB_QT:-/var/cache/schoolmath/qt-6.4.2-wasm}
-             what="Qt for the browser"; how="scripts/build-web.sh builds it once, about 5 minutes on 8 cores" ;;
+    windows) qt=${SCHOOLMATH_WINDOWS_QT:-$(qt_default_prefix windows)}
+             what="Qt for Windows"; how="scripts/build-windows.sh builds it once; README: Windows" ;;
+    web)     qt=${SCHOOLMATH_WEB_QT:-$(qt_default_prefix web)}
+             what="Qt for the browser"; how="scripts/build-web.sh builds it once; README: In a web browser" ;;
     *)       echo "usage: $0 windows|web [COMMAND...]" >&2; exit 2 ;;
 esac
 shift

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program's windows as the checks need them: their names as the code
-has them (src/app/window_names.h) and their stored descriptions
-(resources/windows/*.json) in pixels. The one reader of both for every
-script, so that no check spells a window's name or copies a stored text.
+"""The program's windows as the checks need them, from their stored
+descriptions (resources/windows/*.json) alone: each one's registry name
+("name"), its name in the code ("codeName", as app::names has it;
+tst_descriptions holds the two together), its texts and places in pixels.
+The one reader of them for every script, so that no check spells a window's
+name or copies a stored text.
 
 As a module (sys.path holding tests/support):
     from descriptions import names
@@ -20,6 +22,10 @@ As a module (sys.path holding tests/support):
                                         on the desktop, or the control's in it
     descriptions.boxes(name)            {control: (left, top, width, height)}
                                         in the client area's pixels
+    descriptions.tab_order(name)        the controls Tab stops at, in its order
+    descriptions.tab_steps(name, a, b[, back=True])  how many presses of Tab
+                                        (of Shift+Tab, back) take the focus
+                                        from control a to control b
 
 Run, from anywhere, it prints for the shell scripts one line each, every
 window by its role in the code (calculator, mainPage, ...):
@@ -40,37 +46,26 @@ import types
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINDOWS = os.path.join(ROOT, "resources", "windows")
-NAMES_HEADER = os.path.join(ROOT, "src", "app", "window_names.h")
 TWIPS_PER_PIXEL = 15
-
-# A window whose Load handler writes its own title over the stored caption,
-# before it is first shown: the handler's source, where the title is read.
-TITLE_FROM_LOAD = {"clock": os.path.join(ROOT, "src", "clock", "clock_window.cpp")}
 
 
 class ShapeChanged(RuntimeError):
-    """A source this module reads no longer has the shape it expects."""
+    """A description lacks what this module reads of it."""
 
 
 def _read_names():
-    with open(NAMES_HEADER, encoding="utf-8") as f:
-        text = f.read()
-    body = re.search(r"namespace app::names \{\n(.*?)\n\}", text, re.S)
-    if not body:
-        raise ShapeChanged(f"{NAMES_HEADER}: no 'namespace app::names {{ ... }}' block")
     found = {}
-    for line in body.group(1).splitlines():
-        if not line.strip() or line.strip().startswith("//"):
-            continue
-        m = re.fullmatch(r'inline constexpr const char\* (\w+) = "([^"]+)";', line.strip())
-        if not m:
-            raise ShapeChanged(f"{NAMES_HEADER}: a line not of the form "
-                               f"'inline constexpr const char* role = \"Name\";': {line.strip()}")
-        found[m.group(1)] = m.group(2)
-    stored = {os.path.basename(p)[:-len(".json")] for p in glob.glob(os.path.join(WINDOWS, "*.json"))}
-    if set(found.values()) != stored or len(found) != len(stored):
-        raise ShapeChanged(f"{NAMES_HEADER} names {sorted(found.values())}, "
-                           f"resources/windows holds {sorted(stored)}")
+    for path in sorted(glob.glob(os.path.join(WINDOWS, "*.json"))):
+        with open(path, encoding="utf-8") as f:
+            stored = json.load(f)
+        file_name = os.path.basename(path)[:-len(".json")]
+        if stored.get("name") != file_name or not stored.get("codeName"):
+            raise ShapeChanged(f"{path}: wants \"name\": \"{file_name}\" and a \"codeName\"")
+        if stored["codeName"] in found:
+            raise ShapeChanged(f"{path}: codeName {stored['codeName']} is {found[stored['codeName']]}'s too")
+        found[stored["codeName"]] = file_name
+    if not found:
+        raise ShapeChanged(f"{WINDOWS} holds no description")
     return found
 
 
@@ -98,22 +93,11 @@ def descriptions():
         yield description(name)
 
 
-def _title_from_load(path):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    load = re.search(r"::Form_Load\(\)\n\{(.*?)\n\}", text, re.S)
-    title = load and re.search(r'setWindowTitle\(QStringLiteral\("([^"]+)"\)\)', load.group(1))
-    if not title:
-        raise ShapeChanged(f"{path}: no setWindowTitle(QStringLiteral(\"...\")) in its Form_Load")
-    return title.group(1)
-
-
 def title(name):
-    """The window's title as the user sees it once it is shown."""
-    role = role_of(name)
-    if role in TITLE_FROM_LOAD:
-        return _title_from_load(TITLE_FROM_LOAD[role])
-    return description(name)["caption"]
+    """The window's title as the user sees it once it is shown: the caption
+    its Load handler gives it where it stores one, else its stored one."""
+    stored = description(name)
+    return stored.get("captionAfterLoad", stored["caption"])
 
 
 def control(name, control_name):
@@ -162,6 +146,28 @@ def places(name, control_name=None):
     return tuple(pixels(c.get(k, 0), exact=True) for k in keys)
 
 
+def tab_order(name):
+    """The controls that Tab stops at, in the order it takes them: the
+    buttons and the boxes that are not disabled, by their tab index (Tab
+    goes on from the last to the first)."""
+    stops = [c for c in description(name)["controls"]
+             if c["kind"] == "button" or (c["kind"] == "textbox" and c.get("enabled", True))]
+    return [c["name"] for c in sorted(stops, key=lambda c: c["tabIndex"])]
+
+
+def tab_steps(name, from_control, to_control, back=False):
+    """How many presses of Tab (of Shift+Tab, back) take the focus from one
+    control of the window to another, round the end where they must: the
+    checks that walk a window by keyboard take their paths from here, so
+    that a control added to a window shifts them by itself."""
+    order = tab_order(name)
+    for control_name in (from_control, to_control):
+        if control_name not in order:
+            raise KeyError(f"Tab does not stop at {name}/{control_name}; it stops at {order}")
+    steps = (order.index(to_control) - order.index(from_control)) % len(order)
+    return (len(order) - steps) % len(order) if back else steps
+
+
 def lines():
     for role, name in ROLES.items():
         yield f"name|{role}|{name}"
@@ -182,10 +188,10 @@ if __name__ == "__main__":
     elif len(sys.argv) == 3 and sys.argv[1] == "--title":
         print(title(ROLES[sys.argv[2]]))
     elif sys.argv[1:] == ["--check"]:
-        # Everything the scripts ask of it, read once: a change of the
-        # header's or a handler's shape fails here first.
+        # Everything the scripts ask of it, read once: a description that
+        # lacks what the scripts read fails here first.
         shown = [line for line in lines() if line.startswith("window|")]
-        print(f"{len(shown)} windows, named as {os.path.relpath(NAMES_HEADER, ROOT)} names them:",
+        print(f"{len(shown)} windows, as {os.path.relpath(WINDOWS, ROOT)} names them:",
               ", ".join(f"{role}={name} «{title(name)}»" for role, name in ROLES.items()))
     elif len(sys.argv) == 1:
         for line in lines():

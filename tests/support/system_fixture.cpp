@@ -27,14 +27,13 @@ std::function<QTime()>& timeSource()
 
 QString named(const QString& text)
 {
-    static const QHash<QString, QString> windows{
-        {"startPrompt", names::startPrompt}, {"mainPage", names::mainPage},
-        {"pythagoras", names::pythagoras},   {"quadratic", names::quadratic},
-        {"calculator", names::calculator},   {"figureChooser", names::figureChooser},
-        {"triangle", names::triangle},       {"rectangle", names::rectangle},
-        {"trapezoid", names::trapezoid},     {"helpHub", names::helpHub},
-        {"quadraticHelp", names::quadraticHelp}, {"farewell", names::farewell},
-        {"clock", names::clock}};
+    static const QHash<QString, QString> windows = [] {
+        QHash<QString, QString> byCodeName;
+        for (const names::Named& window : names::all)
+            byCodeName.insert(QString::fromUtf8(window.codeName.data(), qsizetype(window.codeName.size())),
+                              QString::fromUtf8(window.name.data(), qsizetype(window.name.size())));
+        return byCodeName;
+    }();
     static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9]*"));
     QString spelled;
     qsizetype from = 0;

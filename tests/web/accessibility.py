@@ -344,6 +344,14 @@ def walk(page):
     def told(window, control, value):
         return '%s: %s' % (spoken(window, control), value)
 
+    # The keys from one control of a window to another, as its tab order
+    # gives them: a control added to a window shifts the walk by itself.
+    def tab(window, from_control, to_control):
+        return ['Tab'] * descriptions.tab_steps(window, from_control, to_control)
+
+    def back(window, from_control, to_control):
+        return ['Shift+Tab'] * descriptions.tab_steps(window, from_control, to_control, back=True)
+
     def step(title, keys=(), typed=None, **expected):
         for key in keys:
             if key == 'Shift+Tab':
@@ -372,90 +380,90 @@ def walk(page):
     step('the Pythagorean window', ['Enter'], active=pythagoras, focus=box(n.pythagoras, 'A'),
          windows=[CLOCK, pythagoras])
     step('leg A typed', typed='3', focus=box(n.pythagoras, 'A'), value='3')
-    step('to leg B', ['Tab'], typed='4', focus=box(n.pythagoras, 'B'), value='4')
-    step('to Считать.', ['Tab'], focus=button(n.pythagoras, 'Go'))
+    step('to leg B', tab(n.pythagoras, 'A', 'B'), typed='4', focus=box(n.pythagoras, 'B'), value='4')
+    step('to Считать.', tab(n.pythagoras, 'B', 'Go'), focus=button(n.pythagoras, 'Go'))
     step('Считать.: the square of the hypotenuse', ['Enter'], status=told(n.pythagoras, 'C', 25))
-    step('a letter in leg A', ['Shift+Tab', 'Shift+Tab'], typed='ф', focus=box(n.pythagoras, 'A'), value='ф')
-    step('Считать.: the notice of the letter', ['Tab', 'Tab', 'Enter'],
+    step('a letter in leg A', back(n.pythagoras, 'Go', 'A'), typed='ф', focus=box(n.pythagoras, 'A'), value='ф')
+    step('Считать.: the notice of the letter', tab(n.pythagoras, 'A', 'Go') + ['Enter'],
          focus=button(n.pythagoras, 'Go'), alert='Здесь нужно число, например 2,5')
-    step('a key takes the notice away', ['Tab'], focus=box(n.pythagoras, 'C1'), no_alert=True)
-    step('to На главную', ['Tab', 'Tab', 'Tab'], focus=button(n.pythagoras, 'Command1'))
+    step('a key takes the notice away', tab(n.pythagoras, 'Go', 'C1'), focus=box(n.pythagoras, 'C1'), no_alert=True)
+    step('to На главную', tab(n.pythagoras, 'C1', 'Command1'), focus=button(n.pythagoras, 'Command1'))
     step('back to the main page', ['Enter'], active=MAIN, windows=[MAIN, CLOCK], status='')
 
     # The quadratic equation: Enter in a box does what its click does.
-    step('to the quadratic equation', ['Tab'], focus=button(n.mainPage, 'Command2'))
+    step('to the quadratic equation', tab(n.mainPage, 'Command1', 'Command2'), focus=button(n.mainPage, 'Command2'))
     step('the quadratic window', ['Enter'], active=quadratic, focus=box(n.quadratic, 'A'))
     step('A', typed='1', value='1')
-    step('B', ['Tab'], typed='-3', focus=box(n.quadratic, 'B'), value='-3')
-    step('C', ['Tab'], typed='2', focus=box(n.quadratic, 'C'), value='2')
-    step('to the discriminant, which says what Enter does', ['Tab'], focus=box(n.quadratic, 'D'),
+    step('B', tab(n.quadratic, 'A', 'B'), typed='-3', focus=box(n.quadratic, 'B'), value='-3')
+    step('C', tab(n.quadratic, 'B', 'C'), typed='2', focus=box(n.quadratic, 'C'), value='2')
+    step('to the discriminant, which says what Enter does', tab(n.quadratic, 'C', 'D'), focus=box(n.quadratic, 'D'),
          description=described(n.quadratic, 'D'))
     step('Enter: the discriminant', ['Enter'], status=told(n.quadratic, 'D', 1), value='1')
-    step('Enter: the first root', ['Tab', 'Enter'], focus=box(n.quadratic, 'Resh'),
+    step('Enter: the first root', tab(n.quadratic, 'D', 'Resh') + ['Enter'], focus=box(n.quadratic, 'Resh'),
          status=told(n.quadratic, 'Resh', 1))
-    step('Enter: the second root', ['Tab', 'Enter'], focus=box(n.quadratic, 'Reshh'),
+    step('Enter: the second root', tab(n.quadratic, 'Resh', 'Reshh') + ['Enter'], focus=box(n.quadratic, 'Reshh'),
          status=told(n.quadratic, 'Reshh', 2))
-    step('A made 0', ['Shift+Tab'] * 5, typed='0', focus=box(n.quadratic, 'A'), value='0')
-    step('Enter: the second root divides by zero', ['Tab'] * 5 + ['Enter'], focus=box(n.quadratic, 'Reshh'),
+    step('A made 0', back(n.quadratic, 'Reshh', 'A'), typed='0', focus=box(n.quadratic, 'A'), value='0')
+    step('Enter: the second root divides by zero', tab(n.quadratic, 'A', 'Reshh') + ['Enter'], focus=box(n.quadratic, 'Reshh'),
          alert='Деление на ноль')
-    step('to На главную', ['Tab'], focus=button(n.quadratic, 'Forrm2'), no_alert=True)
+    step('to На главную', tab(n.quadratic, 'Reshh', 'Forrm2'), focus=button(n.quadratic, 'Forrm2'), no_alert=True)
     step('back to the main page', ['Enter'], active=MAIN)
 
     # The calculator: a result, a division by zero, and На главную minimises it.
-    step('to the calculator', ['Tab'], focus=button(n.mainPage, 'Command3'))
+    step('to the calculator', tab(n.mainPage, 'Command2', 'Command3'), focus=button(n.mainPage, 'Command3'))
     step('the calculator', ['Enter'], active=calculator, focus=box(n.calculator, 'A'))
     step('first number', typed='7', value='7')
-    step('second number', ['Tab'], typed='2', focus=box(n.calculator, 'B'), value='2')
-    step('+: the sum', ['Tab', 'Tab', 'Enter'], focus=button(n.calculator, 'cmdP'), status=told(n.calculator, 'C', 9))
-    step('the second number made 0', ['Shift+Tab', 'Shift+Tab'], typed='0', focus=box(n.calculator, 'B'),
+    step('second number', tab(n.calculator, 'A', 'B'), typed='2', focus=box(n.calculator, 'B'), value='2')
+    step('+: the sum', tab(n.calculator, 'B', 'cmdP') + ['Enter'], focus=button(n.calculator, 'cmdP'), status=told(n.calculator, 'C', 9))
+    step('the second number made 0', back(n.calculator, 'cmdP', 'B'), typed='0', focus=box(n.calculator, 'B'),
          value='0')
-    step('\\: the notice of the division by zero', ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter'],
+    step('\\: the notice of the division by zero', tab(n.calculator, 'B', 'cmdD') + ['Enter'],
          focus=button(n.calculator, 'cmdD'), alert='Деление на ноль')
-    step('to На главную', ['Tab'], focus=button(n.calculator, 'Forrm2'))
+    step('to На главную', tab(n.calculator, 'cmdD', 'Forrm2'), focus=button(n.calculator, 'Forrm2'))
     step('На главную minimises the calculator: out of the tree, in the task bar', ['Enter'], active=MAIN,
          windows=[MAIN, CLOCK], taskbar=[(CLOCK, False), (calculator, False), (MAIN, True)])
 
     # The figures' areas, a letter's fault in the triangle.
-    step('to the figures', ['Tab'], focus=button(n.mainPage, 'Command4'))
+    step('to the figures', tab(n.mainPage, 'Command3', 'Command4'), focus=button(n.mainPage, 'Command4'))
     step('the figure chooser', ['Enter'], active=chooser, focus=button(n.figureChooser, 'Command1'))
     step('the triangle', ['Enter'], active=title(n.triangle), focus=box(n.triangle, 'C'),
          description=described(n.triangle, 'C'))
-    step('height', ['Tab'], typed='4', focus=box(n.triangle, 'B'), value='4')
-    step('base', ['Tab'], typed='6', focus=box(n.triangle, 'A'), value='6')
-    step('Enter: the triangle\'s area', ['Shift+Tab', 'Shift+Tab', 'Enter'], focus=box(n.triangle, 'C'),
+    step('height', tab(n.triangle, 'C', 'B'), typed='4', focus=box(n.triangle, 'B'), value='4')
+    step('base', tab(n.triangle, 'B', 'A'), typed='6', focus=box(n.triangle, 'A'), value='6')
+    step('Enter: the triangle\'s area', back(n.triangle, 'A', 'C') + ['Enter'], focus=box(n.triangle, 'C'),
          status=told(n.triangle, 'C', 12))
-    step('a letter for the height', ['Tab'], typed='ф', focus=box(n.triangle, 'B'), value='ф')
-    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=box(n.triangle, 'C'),
+    step('a letter for the height', tab(n.triangle, 'C', 'B'), typed='ф', focus=box(n.triangle, 'B'), value='ф')
+    step('Enter: the notice of the letter', back(n.triangle, 'B', 'C') + ['Enter'], focus=box(n.triangle, 'C'),
          alert='Здесь нужно число')
-    step('to К выбору', ['Shift+Tab'], focus=button(n.triangle, 'Command2'))
+    step('to К выбору', back(n.triangle, 'C', 'Command2'), focus=button(n.triangle, 'Command2'))
     step('back to the chooser', ['Enter'], active=chooser, focus=button(n.figureChooser, 'Command1'))
-    step('to the trapezoid', ['Tab', 'Tab'], focus=button(n.figureChooser, 'Command3'))
+    step('to the trapezoid', tab(n.figureChooser, 'Command1', 'Command3'), focus=button(n.figureChooser, 'Command3'))
     step('the trapezoid', ['Enter'], active=title(n.trapezoid), focus=box(n.trapezoid, 'CC'))
-    step('height', ['Tab'], typed='4', focus=box(n.trapezoid, 'C'))
-    step('second base', ['Tab'], typed='5', focus=box(n.trapezoid, 'B'))
-    step('first base', ['Tab'], typed='3', focus=box(n.trapezoid, 'A'))
-    step('round to the area', ['Tab', 'Tab', 'Tab'], focus=box(n.trapezoid, 'CC'))
+    step('height', tab(n.trapezoid, 'CC', 'C'), typed='4', focus=box(n.trapezoid, 'C'))
+    step('second base', tab(n.trapezoid, 'C', 'B'), typed='5', focus=box(n.trapezoid, 'B'))
+    step('first base', tab(n.trapezoid, 'B', 'A'), typed='3', focus=box(n.trapezoid, 'A'))
+    step('round to the area', tab(n.trapezoid, 'A', 'CC'), focus=box(n.trapezoid, 'CC'))
     step('Enter: the trapezoid\'s area', ['Enter'], status=told(n.trapezoid, 'CC', 16))
-    step('a letter for the height', ['Tab'], typed='ф', focus=box(n.trapezoid, 'C'), value='ф')
-    step('Enter: the notice of the letter', ['Shift+Tab', 'Enter'], focus=box(n.trapezoid, 'CC'),
+    step('a letter for the height', tab(n.trapezoid, 'CC', 'C'), typed='ф', focus=box(n.trapezoid, 'C'), value='ф')
+    step('Enter: the notice of the letter', back(n.trapezoid, 'C', 'CC') + ['Enter'], focus=box(n.trapezoid, 'CC'),
          alert='Здесь нужно число')
-    step('back to the chooser', ['Shift+Tab', 'Enter'], active=chooser, focus=button(n.figureChooser, 'Command3'),
+    step('back to the chooser', back(n.trapezoid, 'CC', 'Command2') + ['Enter'], active=chooser, focus=button(n.figureChooser, 'Command3'),
          no_alert=True)
-    step('the rectangle', ['Shift+Tab', 'Enter'], active=title(n.rectangle), focus=box(n.rectangle, 'C'))
-    step('width', ['Tab'], typed='5', focus=box(n.rectangle, 'B'))
-    step('length', ['Tab'], typed='3', focus=box(n.rectangle, 'A'))
-    step('typing in the area computes it', ['Shift+Tab', 'Shift+Tab'], typed='1', focus=box(n.rectangle, 'C'),
+    step('the rectangle', back(n.figureChooser, 'Command3', 'Command2') + ['Enter'], active=title(n.rectangle), focus=box(n.rectangle, 'C'))
+    step('width', tab(n.rectangle, 'C', 'B'), typed='5', focus=box(n.rectangle, 'B'))
+    step('length', tab(n.rectangle, 'B', 'A'), typed='3', focus=box(n.rectangle, 'A'))
+    step('typing in the area computes it', back(n.rectangle, 'A', 'C'), typed='1', focus=box(n.rectangle, 'C'),
          status=told(n.rectangle, 'C', 15))
-    step('a letter for the width', ['Tab'], typed='ф', focus=box(n.rectangle, 'B'), value='ф')
-    step('typing in the area: the notice of the letter', ['Shift+Tab'], typed='2', focus=box(n.rectangle, 'C'),
+    step('a letter for the width', tab(n.rectangle, 'C', 'B'), typed='ф', focus=box(n.rectangle, 'B'), value='ф')
+    step('typing in the area: the notice of the letter', back(n.rectangle, 'B', 'C'), typed='2', focus=box(n.rectangle, 'C'),
          alert='Здесь нужно число')
-    step('back to the main page', ['Shift+Tab', 'Shift+Tab', 'Enter'], active=MAIN)
+    step('back to the main page', back(n.rectangle, 'C', 'Command1') + ['Enter'], active=MAIN)
 
     # Help: its text in the tree (its first words, whatever the tree does
     # with the rest); the page's keys to the window before and the next,
     # and for closing one.
     help_text = ' '.join(spoken(n.quadraticHelp, 'Label2').split()[:2])
-    step('to help', ['Tab'], focus=button(n.mainPage, 'Help'))
+    step('to help', tab(n.mainPage, 'Command4', 'Help'), focus=button(n.mainPage, 'Help'))
     step('the help hub', ['Enter'], active=hub)
     step('the quadratic equation\'s help reads its text', ['Enter'], active=help_,
          focus=('dialog', help_), text=help_text)
@@ -463,13 +471,13 @@ def walk(page):
     step('Alt+N: the next, the help again', ['Alt+N'], active=help_)
     step('Alt+X closes the help: the hub active', ['Alt+X'], active=hub,
          windows=[CLOCK, hub])
-    step('to На главную', ['Shift+Tab', 'Shift+Tab'], focus=button(n.helpHub, 'Command1'))
+    step('to На главную', back(n.helpHub, 'Help1', 'Command1'), focus=button(n.helpHub, 'Command1'))
     step('back to the main page', ['Enter'], active=MAIN)
 
     # Exit: the farewell and its texts; Escape hides it; the minimised
     # calculator is left, brought back and closed by the page's keys.
     farewell = title(n.farewell)
-    step('to Exit', ['Tab', 'Tab'], focus=button(n.mainPage, 'Command6'))
+    step('to Exit', tab(n.mainPage, 'Help', 'Command6'), focus=button(n.mainPage, 'Command6'))
     step('Exit: the farewell', ['Enter'], active=farewell, windows=[farewell],
          text=spoken(n.farewell, 'Label1'))
     step('Escape hides the farewell window', ['Escape'], windows=[], taskbar=[(calculator, False)])

@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(HERE, '..', 'support'))
 import accessibility  # noqa: E402
 import chromium  # noqa: E402
 from descriptions import caption, described, names, spoken, title  # noqa: E402
-from orca_walk import Speech, Walk  # noqa: E402
+from orca_walk import Speech, Walk, back, tab  # noqa: E402
 
 
 # Accessibility on, as a screen reader's presence turns it on; and WebGL
@@ -219,22 +219,22 @@ def steps(walk, page, since):
          words=['dialog ' + opening(described(n.pythagoras), 4), entry(n.pythagoras, 'A')])
     step('a number typed into leg A reaches its box', text='3',
          check=box_holds(page, spoken(n.pythagoras, 'A'), '3'))
-    step('to leg B', keys=['Tab'], words=[entry(n.pythagoras, 'B')])
+    step('to leg B', keys=tab(n.pythagoras, 'A', 'B'), words=[entry(n.pythagoras, 'B')])
     step('a number typed into leg B', text='4', check=box_holds(page, spoken(n.pythagoras, 'B'), '4'))
-    step('to Считать.', keys=['Tab'], words=[button(n.pythagoras, 'Go')])
+    step('to Считать.', keys=tab(n.pythagoras, 'B', 'Go'), words=[button(n.pythagoras, 'Go')])
     step('Считать.: the square of the hypotenuse heard', keys=['Return'], words=[told(n.pythagoras, 'C', 25)])
-    step('back to leg A', keys=['shift+Tab', 'shift+Tab'], words=[entry(n.pythagoras, 'A')])
+    step('back to leg A', keys=back(n.pythagoras, 'Go', 'A'), words=[entry(n.pythagoras, 'A')])
     step('a letter typed into leg A', text='x', check=box_holds(page, spoken(n.pythagoras, 'A'), 'x'))
-    step('to Считать. again', keys=['Tab', 'Tab'], words=[spoken(n.pythagoras, 'Go')])
+    step('to Считать. again', keys=tab(n.pythagoras, 'A', 'Go'), words=[spoken(n.pythagoras, 'Go')])
     step('Считать.: the fault notice heard', keys=['Return'], words=['=Здесь нужно число, например 2,5'])
 
     # The help reads its text as it opens, once; the farewell reads its texts.
-    step('to На главную', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=[button(n.pythagoras, 'Command1')])
+    step('to На главную', keys=tab(n.pythagoras, 'Go', 'Command1'), words=[button(n.pythagoras, 'Command1')])
     step('back to the main page', keys=['Return'], words=[main_page, button(n.mainPage, 'Command1')])
     # Tab at once after the window opened, the old one's elements still
     # going: the window is not named again.
     since = walk.mark()
-    step('to help', keys=['Tab', 'Tab', 'Tab', 'Tab'], words=[button(n.mainPage, 'Help')])
+    step('to help', keys=tab(n.mainPage, 'Command1', 'Help'), words=[button(n.mainPage, 'Help')])
     if not said_times(walk, since, main_page, 0):
         return walk.verdict()
     step('the help hub', keys=['Return'], words=['%s %s' % (dialog(n.helpHub), described(n.helpHub)),
@@ -247,9 +247,9 @@ def steps(walk, page, since):
     if not said_times(walk, since, opening(help_text, 2), 1):
         return walk.verdict()
     step('Alt+X closes the help: the hub', keys=['alt+x'], words=[dialog(n.helpHub)])
-    step('to На главную', keys=['shift+Tab', 'shift+Tab'], words=[button(n.helpHub, 'Command1')])
+    step('to На главную', keys=back(n.helpHub, 'Help1', 'Command1'), words=[button(n.helpHub, 'Command1')])
     step('back to the main page', keys=['Return'], words=[main_page])
-    step('to Exit', keys=['Tab', 'Tab'], words=[button(n.mainPage, 'Command6')])
+    step('to Exit', keys=tab(n.mainPage, 'Help', 'Command6'), words=[button(n.mainPage, 'Command6')])
     step('Exit: the farewell reads its texts', keys=['Return'],
          words=['%s %s %s' % (dialog(n.farewell), spoken(n.farewell, 'Label2'), spoken(n.farewell, 'Label1')),
                 '%s %s' % (entry(n.farewell, 'Text1'), caption(n.farewell, 'Text1'))])

@@ -347,23 +347,6 @@ void paintAliasedShape(QImage &img, const QPainterPath &shape, QRgb border, QRgb
         }
 }
 
-// The 16-colour red-yellow X: no antialiasing, a white rim, and the red to
-// yellow ramp as a Bayer pattern of pure red and pure yellow pixels, so the
-// ramp keeps its hue instead of picking up the olive and grey entries.
-QImage xIcon16()
-{
-    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    QImage img = blankIcon(Qt::black);
-    paintAliasedShape(img, letterX(QRectF(3, 3, 26, 26), 8.5), vga::black, vga::white,
-                      [](int x, int y) {
-                          // Red over the top third, yellow over the bottom
-                          // third, the pattern between them.
-                          const double t = std::clamp((y - 11) / 10.0, 0.0, 1.0);
-                          return t * 16 > bayer[y & 3][x & 3] + 0.5 ? vga::yellow : vga::red;
-                      });
-    return quantise(img, vgaPalette());
-}
-
 struct XColours
 {
     QColor dark, middle, light, outline;
@@ -1070,7 +1053,6 @@ int main(int argc, char **argv)
     ok &= saveXpmSource(handIcon(), icons + "hand.xpm", "hand_xpm");
     const QImage redYellowX = xIcon(redYellow);
     ok &= save(quantise256(redYellowX), icons + "x_redyellow.png", "PNG");
-    ok &= save(xIcon16(), icons + "x_redyellow_16.png", "PNG");
     ok &= save(quantise256(xIcon(purple)), icons + "x_purple.png", "PNG");
     ok &= save(quantise256(xIcon(green)), icons + "x_green.png", "PNG");
     ok &= save(quantise256(xIcon(blue)), icons + "x_blue.png", "PNG");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into every program of the build with the sanitizers (the program,
 // the tests, the tools), and into no other build. Two things made
 // LeakSanitizer's check at exit die on its own, with nothing found:
