@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
@@ -924,8 +925,12 @@ void BrowserDesktopTest::resizeKeepsTheWindowWhole()
         QTRY_VERIFY(shown->isMinimized());
         return;
     }
+    // A window of the program closed by its close box is unloaded, and
+    // destroyed by the time the tap has settled: it is watched through a
+    // guard, as it may no longer exist.
+    const QPointer<QWidget> closed(shown);
     tap(titleButtonCentre(*handle, 0));
-    QTRY_VERIFY(!shown->isVisible());
+    QTRY_VERIFY(!closed || !closed->isVisible());
 }
 
 void BrowserDesktopTest::secondFingerTakesBackTheTap_data()
