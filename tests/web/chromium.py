@@ -194,6 +194,23 @@ def free_port():
 
 # --------------------------------------------------------------- the browser
 
+
+def walk_page_and_choice(parser, args, chosen, known, what='case'):
+    """What a walk script checks of its arguments before it starts: the page's
+    folder (exit 77, skipped, with --skip-without-page where it has not been
+    laid out) and the names chosen among the known ones. Returns 77 to skip,
+    else the names to walk, in order."""
+    if not args.page or not os.path.exists(os.path.join(args.page, 'index.html')):
+        if args.skip_without_page:
+            print('SKIP: no page in %s: scripts/build-web.sh lays it out' % args.page)
+            return 77
+        parser.error('--page must name a folder with index.html')
+    names = chosen or list(known)
+    unknown = [n for n in names if n not in known]
+    if unknown:
+        parser.error('no such %s: %s' % (what, ', '.join(unknown)))
+    return names
+
 class _Connection:
     """One DevTools WebSocket: commands answered by id, events by session."""
 

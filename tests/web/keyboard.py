@@ -358,15 +358,9 @@ def main():
     if args.list:
         print('\n'.join(CASES))
         return 0
-    if not args.page or not os.path.exists(os.path.join(args.page, 'index.html')):
-        if args.skip_without_page:
-            print('SKIP: no page in %s: scripts/build-web.sh lays it out' % args.page)
-            return 77
-        parser.error('--page must name a folder with index.html')
-    cases = args.case or list(CASES)
-    unknown = [c for c in cases if c not in CASES]
-    if unknown:
-        parser.error('no such case: %s' % ', '.join(unknown))
+    cases = chromium.walk_page_and_choice(parser, args, args.case, CASES, 'case')
+    if cases == 77:
+        return 77
     os.makedirs(args.shots, exist_ok=True)
     failed = []
     for case in cases:

@@ -966,15 +966,9 @@ def main():
         for name, d in DEVICES.items():
             print('%-22s %-8s %s %dx%d at %g' % (name, d.agent, d.kind, d.width, d.height, d.ratio))
         return 0
-    if not args.page or not os.path.exists(os.path.join(args.page, 'index.html')):
-        if args.skip_without_page:
-            print('SKIP: no page in %s: scripts/build-web.sh lays it out' % args.page)
-            return 77
-        parser.error('--page must name a folder with index.html')
-    devices = args.device or list(DEVICES)
-    unknown = [d for d in devices if d not in DEVICES]
-    if unknown:
-        parser.error('no such device: %s' % ', '.join(unknown))
+    devices = chromium.walk_page_and_choice(parser, args, args.device, DEVICES, 'device')
+    if devices == 77:
+        return 77
     os.makedirs(args.shots, exist_ok=True)
     for name in os.listdir(args.shots):
         if any(name.startswith(d + '-') for d in devices):
