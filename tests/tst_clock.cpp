@@ -8,6 +8,7 @@
 #include "shell/form.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -285,19 +286,31 @@ void ClockTest::captionBeforeFirstShow()
 
 void ClockTest::ticksDueWhileBusyComeAsOne()
 {
-    System system(russianNumbers);
-    system.setTimeOfDay(QTime(12, 0, 0));
-    system.start();
-    clickButton(names::startPrompt, QStringLiteral("Command1"));
-    QTimer* timer = clockTimer();
-    QVERIFY(timer);
+    // A short interval, so that the busy spell below spans many of them. The
+    // events are then handled at once; only where handling them took less
+    // than an interval is a second tick sure to be a made-up one. On a
+    // machine too loaded for that, the spell is tried again.
+    constexpr int interval = 100;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        System system(russianNumbers);
+        system.setTimeOfDay(QTime(12, 0, 0));
+        system.start();
+        clickButton(names::startPrompt, QStringLiteral("Command1"));
+        QTimer* timer = clockTimer();
+        QVERIFY(timer);
 
-    // A short interval, so that the busy spell below spans many of them.
-    timer->setInterval(100);
-    QThread::msleep(900);
-    settle();
-    timer->stop();  // nothing more falls due while the display is read
-    QCOMPARE(display(), QStringLiteral("12:00:01"));
+        timer->setInterval(interval);
+        QThread::msleep(9 * interval);
+        QElapsedTimer handling;
+        handling.start();
+        settle();
+        timer->stop();  // nothing more falls due while the display is read
+        if (handling.elapsed() >= interval)
+            continue;
+        QCOMPARE(display(), QStringLiteral("12:00:01"));
+        return;
+    }
+    QSKIP("the events after the busy spell never took less than one interval to handle");
 }
 
 void ClockTest::countsWhileHidden()
