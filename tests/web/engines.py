@@ -327,7 +327,7 @@ class Firefox:
 
     engine = 'firefox'
 
-    def __init__(self, lang='ru', start_timeout=60):
+    def __init__(self, lang='ru', ratio=1, start_timeout=60):
         self.lang = lang
         self.start_timeout = start_timeout
         self.profile = None
@@ -559,12 +559,15 @@ def _webkit_locale(lang):
 
 class WebKit:
     """WebKitGTK's MiniBrowser on the X display of DISPLAY, started by
-    WebKitWebDriver, driven through Selenium's remote client."""
+    WebKitWebDriver, driven through Selenium's remote client. WebDriver
+    classic sets no device pixel ratio: GTK's scale (GDK_SCALE, a whole
+    number) gives the MiniBrowser its ratio from the start."""
 
     engine = 'webkit'
 
-    def __init__(self, lang='ru', start_timeout=60):
+    def __init__(self, lang='ru', ratio=1, start_timeout=60):
         self.lang = lang
+        self.ratio = ratio
         self.start_timeout = start_timeout
         self.process = None
         self.driver = None
@@ -584,7 +587,7 @@ class WebKit:
                     'args': ['--automation', '--javascript-can-access-clipboard=true']}}
         port = chromium.free_port()
         self._log = tempfile.TemporaryFile()
-        env = dict(os.environ, **_webkit_locale(self.lang))
+        env = dict(os.environ, GDK_SCALE=str(self.ratio), **_webkit_locale(self.lang))
         self.process = _start_process([WEBKIT_DRIVER, '--port=%d' % port], env, self._log)
         deadline = time.monotonic() + self.start_timeout
         while True:
@@ -599,10 +602,11 @@ class WebKit:
         return self
 
     def new_page(self, width=1280, height=1024, device_scale_factor=1):
-        if device_scale_factor != 1:
-            raise Unsupported('WebDriver classic sets WebKitGTK no device pixel ratio')
+        if device_scale_factor != self.ratio:
+            raise Unsupported('a device pixel ratio other than the one GDK_SCALE gave it at its start')
         page = WebDriverPage(self.driver)
         page.set_viewport(width, height)
+        page.viewport = (width, height, self.ratio)
         return page
 
     def close(self):
@@ -705,12 +709,13 @@ class WebDriverPage(ActionDriver):
         return found
 
 
-def browser(engine, lang='ru'):
-    """The engine's browser (not started: a context manager)."""
+def browser(engine, lang='ru', ratio=1):
+    """The engine's browser (not started: a context manager) for pages of
+    that device pixel ratio."""
     if engine == 'chromium':
         return ChromiumBrowser(lang=lang)
     if engine == 'firefox':
-        return Firefox(lang=lang)
+        return Firefox(lang=lang, ratio=ratio)
     if engine == 'webkit':
-        return WebKit(lang=lang)
+        return WebKit(lang=lang, ratio=ratio)
     raise ValueError('no such engine: %s' % engine)

@@ -336,7 +336,14 @@ class Walker:
         self.page.chord(chromium.CTRL, 'c')
         deadline = time.monotonic() + 3
         while True:
-            text = self.page.evaluate('navigator.clipboard.readText()')
+            try:
+                text = self.page.evaluate('navigator.clipboard.readText()')
+            except engines.DriverError as e:
+                # Firefox now and then refuses a read while it is still
+                # taking the copy; the next one reads it.
+                if 'NotAllowedError' not in str(e) or time.monotonic() > deadline:
+                    raise
+                text = sentinel
             if text != sentinel or time.monotonic() > deadline:
                 return text
             time.sleep(0.05)
@@ -928,7 +935,7 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
             origin = server.origin
             url = server.url('/index.html')
             own = same_origin(origin)
-        with engines.browser(args.engine, lang) as browser:
+        with engines.browser(args.engine, lang, ratio) as browser:
             page = open_page(browser, width, height, ratio, lang, origin)
             walker = Walker(page, (width, height, ratio), args.shots, case)
             load(walker, url)
