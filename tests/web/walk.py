@@ -195,8 +195,15 @@ class Shot:
         l, t, r_, bt = found
         return (ox + l / self.ratio, oy + t / self.ratio, (r_ - l) / self.ratio, (bt - t) / self.ratio)
 
-    def count_changed(self, earlier, rect):
+    def count_changed(self, earlier, rect, leaving_out=()):
+        """The pixels within rect that differ from an earlier shot, but for
+        those within the rectangles of leaving_out."""
         diff = ImageChops.difference(self.crop(rect), earlier.crop(rect)).convert('L')
+        draw = ImageDraw.Draw(diff)
+        r = self.ratio
+        for x, y, w, h in leaving_out:
+            draw.rectangle(((x - rect[0]) * r, (y - rect[1]) * r, (x - rect[0] + w) * r, (y - rect[1] + h) * r),
+                           fill=0)
         return sum(1 for v in diff.getdata() if v)
 
 
@@ -541,23 +548,19 @@ def letter_gives_notice(walker, point):
     ax, ay = walker.client_point(names.calculator, a[0], a[1])
     around = inflate((ax, ay, a[2] * s, a[3] * s), 120 * s)
     button = inflate((plus[0] - 13 * s, plus[1] - 13 * s, 26 * s, 26 * s), 2)
+    # Neither the button's hover (late in WebKit) nor A's blinking text
+    # cursor is the notice: only what changed beside both counts.
+    box = inflate((ax, ay, a[2] * s, a[3] * s), 2)
     deadline = time.monotonic() + 3
     while True:
         after = walker.shot()
-        region = after.changed(before, around)
-        if region and not _inside(region, button) and after.count_changed(before, around) > 150 * s * s:
+        if after.count_changed(before, around, leaving_out=(button, box)) > 150 * s * s:
             break
         check(time.monotonic() < deadline, '%s: no fault notice beside A after "+" with a letter in it' % walker.case)
         time.sleep(0.1)
     walker.save('notice', after)
     # The result box keeps the quotient.
     walker.expect_box(names.calculator, 'C', '2%s5' % point)
-
-
-def _inside(rect, outer):
-    x, y, w, h = rect
-    ox, oy, ow, oh = outer
-    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
 
 
 def home_minimises_calculator(walker, point):
