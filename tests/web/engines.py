@@ -338,7 +338,7 @@ class Firefox:
     def _prefs(self):
         return {
             # The page's language, as a browser set to it says it.
-            'intl.accept_languages': self.lang.lower() if '-' not in self.lang else self.lang,
+            'intl.accept_languages': self.lang,
             # The walk reads boxes through the clipboard: reading it asks the
             # user first, but for a browser under test.
             'dom.events.testing.asyncClipboard': True,
