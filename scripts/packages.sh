@@ -43,6 +43,10 @@ web_packages=(# Qt and the program for the browser: Debian's emscripten with
               # the suite, the walk and the benchmarks in headless Chromium
               # through the DevTools protocol; screenshots compared
               chromium python3-websocket python3-pil
+              # the walk in Firefox ESR (its WebDriver BiDi agent) and in
+              # WebKitGTK (its WebDriver and MiniBrowser, through Selenium),
+              # on an X display; WebKit's Russian made with localedef
+              firefox-esr webkit2gtk-driver python3-selenium locales
               # the page heard through Orca: an X display of its own with a
               # window manager, the accessibility bus, Orca with a voice,
               # real keys

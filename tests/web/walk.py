@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program's page walked as a pupil uses it, in Debian's headless Chromium.
+"""The program's page walked as a pupil uses it, in Debian's headless Chromium,
+and in Firefox ESR and WebKitGTK (--engine).
 
 Every step is a real mouse click or key press (Input.dispatch*Event through
-tests/web/chromium.py), and every check reads the screen:
+tests/web/chromium.py; in Firefox and WebKit the WebDriver actions of their
+drivers, tests/web/engines.py), and every check reads the screen:
 
 - where a window stands: the area of its client colour around a bare spot of
   its client area, found in a screenshot, against the place its stored
@@ -20,9 +22,13 @@ tests/web/chromium.py), and every check reads the screen:
 
 Screenshots of every step are written to --shots (CASE-NN-step.png).
 
+The page's console must say no error while the program starts, in any of
+the engines (KNOWN_START_ERRORS names the one an engine says today).
+
     walk.py --page build-web/schoolmath-1.0.0-web --single-file build-web/schoolmath-1.0.0.html
     walk.py --page DIR --case ru-1280x1024 --case cancel      (some cases only)
     walk.py --list                                            (the cases)
+    walk-engine.sh walk.py --engine firefox --page DIR        (Firefox and WebKit need an X display)
 """
 
 import argparse
@@ -31,6 +37,7 @@ import json
 import math
 import os
 import sys
+import tempfile
 import threading
 import time
 import traceback
@@ -41,6 +48,7 @@ from PIL import Image, ImageChops, ImageDraw
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import chromium  # noqa: E402
+import engines  # noqa: E402
 import descriptions  # noqa: E402
 from descriptions import names  # noqa: E402
 
@@ -187,8 +195,15 @@ class Shot:
         l, t, r_, bt = found
         return (ox + l / self.ratio, oy + t / self.ratio, (r_ - l) / self.ratio, (bt - t) / self.ratio)
 
-    def count_changed(self, earlier, rect):
+    def count_changed(self, earlier, rect, leaving_out=()):
+        """The pixels within rect that differ from an earlier shot, but for
+        those within the rectangles of leaving_out."""
         diff = ImageChops.difference(self.crop(rect), earlier.crop(rect)).convert('L')
+        draw = ImageDraw.Draw(diff)
+        r = self.ratio
+        for x, y, w, h in leaving_out:
+            draw.rectangle(((x - rect[0]) * r, (y - rect[1]) * r, (x - rect[0] + w) * r, (y - rect[1] + h) * r),
+                           fill=0)
         return sum(1 for v in diff.getdata() if v)
 
 
@@ -328,7 +343,14 @@ class Walker:
         self.page.chord(chromium.CTRL, 'c')
         deadline = time.monotonic() + 3
         while True:
-            text = self.page.evaluate('navigator.clipboard.readText()')
+            try:
+                text = self.page.evaluate('navigator.clipboard.readText()')
+            except engines.DriverError as e:
+                # Firefox now and then refuses a read while it is still
+                # taking the copy; the next one reads it.
+                if 'NotAllowedError' not in str(e) or time.monotonic() > deadline:
+                    raise
+                text = sentinel
             if text != sentinel or time.monotonic() > deadline:
                 return text
             time.sleep(0.05)
@@ -409,6 +431,44 @@ def close_box(walker, window):
 
 # --------------------------------------------------------------- the steps
 
+# Errors an engine's console is known to show while the program starts,
+# each under a name: printed where seen, not failed on. One entry per cause,
+# to be removed when the cause is.
+KNOWN_START_ERRORS = {
+    # WebKit rejects navigator.permissions.query() for "clipboard-read" and
+    # "clipboard-write", which Qt's clipboard asks at its start, and nobody
+    # catches the rejection: twice "TypeError: Type error".
+    'webkit-clipboard-permissions-query': ('webkit', 'unhandled rejection: TypeError: Type error'),
+}
+
+
+def known_start_error(page, text):
+    """The name of the KNOWN_START_ERRORS entry of the page's engine for
+    what its console said, or None."""
+    engine = getattr(page, 'engine', 'chromium')
+    return next((name for name, (where, said) in KNOWN_START_ERRORS.items() if where == engine and text == said),
+                None)
+
+
+def console_quiet_at_start(walker):
+    """The console said no error while the page loaded and the program
+    started, but those KNOWN_START_ERRORS names for this engine."""
+    errors = []
+    for text in walker.page.console_errors():
+        known = known_start_error(walker.page, text)
+        if known:
+            print('%s: known console error at the start (%s): %s' % (walker.case, known, text), flush=True)
+        else:
+            errors.append(text)
+    check(not errors, '%s: the console says at the start: %s' % (walker.case, errors))
+
+
+def page_threw(page):
+    """The uncaught exceptions of the page, but for the known start errors
+    (already reported at the start)."""
+    return [text for text in page.exceptions if not known_start_error(page, text)]
+
+
 def load(walker, url):
     walker.page.navigate(url)
     walker.wait_first_frame()
@@ -416,6 +476,7 @@ def load(walker, url):
     check(walker.element_shown('#qtcanvas'), '%s: the canvas is not shown' % walker.case)
     walker.measure_room()
     walker.bar = []
+    console_quiet_at_start(walker)
 
 
 def prompt_at_its_place(walker):
@@ -487,23 +548,19 @@ def letter_gives_notice(walker, point):
     ax, ay = walker.client_point(names.calculator, a[0], a[1])
     around = inflate((ax, ay, a[2] * s, a[3] * s), 120 * s)
     button = inflate((plus[0] - 13 * s, plus[1] - 13 * s, 26 * s, 26 * s), 2)
+    # Neither the button's hover (late in WebKit) nor A's blinking text
+    # cursor is the notice: only what changed beside both counts.
+    box = inflate((ax, ay, a[2] * s, a[3] * s), 2)
     deadline = time.monotonic() + 3
     while True:
         after = walker.shot()
-        region = after.changed(before, around)
-        if region and not _inside(region, button) and after.count_changed(before, around) > 150 * s * s:
+        if after.count_changed(before, around, leaving_out=(button, box)) > 150 * s * s:
             break
         check(time.monotonic() < deadline, '%s: no fault notice beside A after "+" with a letter in it' % walker.case)
         time.sleep(0.1)
     walker.save('notice', after)
     # The result box keeps the quotient.
     walker.expect_box(names.calculator, 'C', '2%s5' % point)
-
-
-def _inside(rect, outer):
-    x, y, w, h = rect
-    ox, oy, ow, oh = outer
-    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
 
 
 def home_minimises_calculator(walker, point):
@@ -553,7 +610,7 @@ def exit_farewell_close_and_end(walker):
     walker.page.click(*close_box(walker, names.calculator))
     walker.wait_element('#ended')
     check(not walker.element_shown('#qtcanvas'), '%s: the canvas is still shown after the end' % walker.case)
-    check(not walker.page.exceptions, '%s: the page threw: %s' % (walker.case, walker.page.exceptions))
+    check(not page_threw(walker.page), '%s: the page threw: %s' % (walker.case, page_threw(walker.page)))
     walker.save('ended')
 
 
@@ -700,7 +757,7 @@ def clock_dragged_to_a_sliver(walker):
 
 
 def resize_walk(args, case):
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser(args.engine, 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         walker = Walker(page, (1280, 1024, 1), args.shots, case)
         load(walker, server.url('/index.html'))
@@ -708,7 +765,7 @@ def resize_walk(args, case):
         ok_gives_main_page_and_ticking_clock(walker)
         task_bar_keeps_its_place(walker)
         clock_dragged_to_a_sliver(walker)
-        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+        check(not page_threw(page), '%s: the page threw: %s' % (case, page_threw(page)))
 
 
 def two_finger_pinch(page, x, y, start, end, count=12):
@@ -746,7 +803,7 @@ def pinch_zoom(args, case, width, height, ratio, mobile):
     page zooms, and the fingers click nothing (Cancel would end the program).
     A tap on Ok while zoomed lands on Ok: the main page shows (where the
     desktop places it, or, on a finger's page, as the window in use)."""
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser(args.engine, 'ru') as browser:
         page = open_page(browser, width, height, ratio, 'ru', server.origin)
         page.set_viewport(width, height, ratio, mobile=mobile)
         page.enable_touch()
@@ -791,7 +848,7 @@ def pinch_zoom(args, case, width, height, ratio, mobile):
         else:
             walker.wait_window(names.mainPage, what=' after a tap on Ok at scale %.2f' % scale)
             walker.save('ok-tapped-while-zoomed', walker.wait_window(names.clock))
-        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+        check(not page_threw(page), '%s: the page threw: %s' % (case, page_threw(page)))
 
 
 def try_leaving(page, stay, timeout=10):
@@ -812,7 +869,7 @@ def try_leaving(page, stay, timeout=10):
 def leaving_asks_while_running(args, case):
     """While the program runs, the browser asks before the page is left (and
     the program runs on when the pupil stays); after its end, it does not."""
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser(args.engine, 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         walker = Walker(page, (1280, 1024, 1), args.shots, case)
         load(walker, server.url('/index.html'))
@@ -850,7 +907,14 @@ def same_origin(origin):
 
 
 def open_page(browser, width, height, ratio, lang, origin):
+    if browser.engine != 'chromium':
+        # Firefox and WebKit take the language from their start, the
+        # clipboard from their options (tests/web/engines.py).
+        page = browser.new_page(width=width, height=height, device_scale_factor=ratio)
+        page.engine = browser.engine
+        return page
     page = browser.new_page(width=width, height=height, device_scale_factor=ratio)
+    page.engine = browser.engine
     page.record_network()
     page.set_locale(lang)
     page.send('Emulation.setFocusEmulationEnabled', {'enabled': True})
@@ -874,7 +938,7 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
             origin = server.origin
             url = server.url('/index.html')
             own = same_origin(origin)
-        with chromium.Chromium(lang=lang) as browser:
+        with engines.browser(args.engine, lang, ratio) as browser:
             page = open_page(browser, width, height, ratio, lang, origin)
             walker = Walker(page, (width, height, ratio), args.shots, case)
             load(walker, url)
@@ -893,20 +957,20 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
 
 
 def cancel_ends(args, case):
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser(args.engine, 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         walker = Walker(page, (1280, 1024, 1), args.shots, case)
         load(walker, server.url('/index.html'))
         prompt_at_its_place(walker)
         walker.click(names.startPrompt, 'Command2')
         walker.wait_element('#ended')
-        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+        check(not page_threw(page), '%s: the page threw: %s' % (case, page_threw(page)))
         walker.save('ended')
         requests_and_storage(walker, same_origin(server.origin), server)
 
 
 def inserted_text(args, case):
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser(args.engine, 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         walker = Walker(page, (1280, 1024, 1), args.shots, case)
         load(walker, server.url('/index.html'))
@@ -920,7 +984,7 @@ def offline_from_cache(args, case):
     server stopped, the page opens again from the worker's cache."""
     server = served(args.page).start()
     try:
-        with chromium.Chromium(lang='ru') as browser:
+        with engines.ChromiumBrowser(lang='ru') as browser:
             page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
             walker = Walker(page, (1280, 1024, 1), args.shots, case)
             load(walker, server.url('/index.html'))
@@ -947,7 +1011,7 @@ UNSUPPORTED = {
 
 def cannot_run(args, case, kind):
     how = UNSUPPORTED[kind]
-    with served(args.page) as server, chromium.Chromium(lang='ru', args=how['args']) as browser:
+    with served(args.page) as server, engines.ChromiumBrowser(lang='ru', args=how['args']) as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         if how['script']:
             page.add_script_on_load(how['script'])
@@ -978,8 +1042,18 @@ CASES = {
 }
 
 
+# The cases walked in Firefox and WebKit too: every step a mouse or the
+# keys do. The others go through what the DevTools protocol alone gives
+# (touch, pinch zoom, the dialog on leaving, a stopped server's cache,
+# switches that take WebGL away), in Chromium.
+EVERY_ENGINE = ['ru-1280x1024', 'ru-1024x768', 'ru-1280x1024-ratio2', 'en-1024x768', 'file-ru-1280x1024',
+                'cancel', 'inserted-text-1280x1024']
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--engine', choices=engines.ENGINES, default='chromium',
+                        help='the browser (Firefox and WebKit walk the cases of EVERY_ENGINE)')
     parser.add_argument('--page', help='the page\'s folder (index.html and its files)')
     parser.add_argument('--single-file', help='the single-file page')
     parser.add_argument('--shots', default='walk-shots', help='where the screenshots go')
@@ -988,28 +1062,40 @@ def main():
     parser.add_argument('--skip-without-page', action='store_true',
                         help='exit 77 (skipped) where the page has not been laid out')
     args = parser.parse_args()
+    known = CASES if args.engine == 'chromium' else {c: CASES[c] for c in EVERY_ENGINE}
     if args.list:
-        print('\n'.join(CASES))
+        print('\n'.join(known))
         return 0
-    cases = chromium.walk_page_and_choice(parser, args, args.case, CASES, 'case')
+    cases = chromium.walk_page_and_choice(parser, args, args.case, known, 'case')
     if cases == 77:
         return 77
+    if args.engine == 'webkit':
+        # The page's console reaches no client of WebKitWebDriver: a copy of
+        # the page keeps it from its first script.
+        copies = tempfile.TemporaryDirectory(prefix='schoolmath-webkit-page-')
+        args.page, args.single_file = engines.webkit_page_copy(args.page, args.single_file, copies.name)
     os.makedirs(args.shots, exist_ok=True)
     for name in os.listdir(args.shots):
         if any(name.startswith(c + '-') for c in cases):
             os.unlink(os.path.join(args.shots, name))
     failed = []
+    skipped = []
     for case in cases:
         started = time.monotonic()
         try:
             CASES[case](args, case)
             print('PASS %-28s %5.1f s' % (case, time.monotonic() - started), flush=True)
+        except engines.Unsupported as e:
+            skipped.append(case)
+            print('SKIP %-28s %5.1f s: %s cannot: %s' % (case, time.monotonic() - started, args.engine, e),
+                  flush=True)
         except Exception as e:  # noqa: BLE001 - every case is reported, then the next runs
             failed.append(case)
             print('FAIL %-28s %5.1f s: %s' % (case, time.monotonic() - started, e), flush=True)
             if not isinstance(e, WalkFailure):
                 traceback.print_exc()
-    print('%d of %d cases passed; screenshots in %s' % (len(cases) - len(failed), len(cases), args.shots))
+    print('%s: %d of %d cases passed, %d skipped; screenshots in %s' % (
+        args.engine, len(cases) - len(failed) - len(skipped), len(cases), len(skipped), args.shots))
     return 1 if failed else 0
 
 
