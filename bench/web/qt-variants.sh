@@ -68,8 +68,9 @@ for variant in "${variants[@]}"; do
     /usr/bin/python3 packaging/web/make-pages.py worker packaging/web/service-worker.js \
         "$qt/page/service-worker.js" "$version" "$qt/page"
     mkdir -p "$qt/bare-page"
-    cp "$qt"/program/bench/web/schoolmath_web_bare.{html,js,wasm} "$qt/program/bench/web/qtloader.js" "$qt/bare-page/"
-    pages+=(--page "$variant=$qt/page/index.html" --page "bare-$variant=$qt/bare-page/schoolmath_web_bare.html")
+    # Started as the program's page starts the program (bench/web/run.sh).
+    cp "$qt"/program/bench/web/schoolmath_web_bare.{js,wasm} bench/web/bare/index.html "$qt/bare-page/"
+    pages+=(--page "$variant=$qt/page/index.html" --page "bare-$variant=$qt/bare-page/index.html")
     sizes+=("$variant=$qt/page/schoolmath.wasm" "bare-$variant=$qt/bare-page/schoolmath_web_bare.wasm")
 done
 

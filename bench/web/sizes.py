@@ -4,6 +4,7 @@
 and what the WebAssembly is made of. Sizes in MB and KB of 10^6 and 10^3 bytes.
 
     sizes.py NAME=DIR/prog.wasm [NAME=...]                       the table
+    sizes.py --ratio A/B [--ratio ...] NAME=... [--json out.json]  and A's figures over B's
     sizes.py --parts [--qrc FILE.qrc] NAME=DIR/prog.wasm [NAME=...]  and the parts
 
 The .js is the file beside the .wasm with the same stem. --parts gives the
@@ -17,6 +18,7 @@ files of the .qrc files given are counted as rcc compiles them in (zlib).
 import argparse
 import collections
 import gzip
+import json
 import os
 import re
 import subprocess
@@ -241,20 +243,45 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--parts', action='store_true', help='and what the WebAssembly is made of')
     parser.add_argument('--qrc', action='append', default=[], help='a .qrc file whose files the first page compiles in')
+    parser.add_argument('--ratio', action='append', default=[], metavar='A/B',
+                        help="A's .wasm and .js over B's, raw, gzip and brotli")
+    parser.add_argument('--json', help='where to write every figure')
     parser.add_argument('pages', nargs='+', metavar='NAME=WASM')
     args = parser.parse_intermixed_args()
     pages = [item.partition('=')[::2] for item in args.pages]
+    figures = {}
     print('%-24s %-6s %10s %10s %10s' % ('page', 'file', 'raw MB', 'gzip -9 MB', 'brotli MB'))
     for name, wasm in pages:
         stem = os.path.splitext(wasm)[0]
         total = [0, 0, 0]
+        figures[name] = {}
         for kind, path in (('.wasm', wasm), ('.js', stem + '.js')):
             with open(path, 'rb') as f:
                 data = f.read()
-            figures = (len(data),) + compressed(data)
-            total = [t + v for t, v in zip(total, figures)]
-            print('%-24s %-6s %10s %10s %10s' % (name, kind, *map(mb, figures)))
+            these = (len(data),) + compressed(data)
+            figures[name][kind] = these
+            total = [t + v for t, v in zip(total, these)]
+            print('%-24s %-6s %10s %10s %10s' % (name, kind, *map(mb, these)))
+        figures[name]['both'] = total
         print('%-24s %-6s %10s %10s %10s' % (name, 'both', *map(mb, total)))
+    ratios = {}
+    if args.ratio:
+        print('\nratios, raw / gzip -9 / brotli')
+    for ratio in args.ratio:
+        a, _, b = ratio.partition('/')
+        if a not in figures or b not in figures:
+            parser.error('--ratio %s: no such pages' % ratio)
+        ratios[ratio] = {kind: [x / y for x, y in zip(figures[a][kind], figures[b][kind])]
+                         for kind in ('.wasm', 'both')}
+        print('%-40s .wasm %s   both %s' % (
+            '%s / %s' % (a, b), ' / '.join('%.3f' % r for r in ratios[ratio]['.wasm']),
+            ' / '.join('%.3f' % r for r in ratios[ratio]['both'])))
+    if args.json:
+        with open(args.json, 'w') as f:
+            def named(table):
+                return {name: {kind: dict(zip(('raw', 'gzip', 'brotli'), values)) for kind, values in row.items()}
+                        for name, row in table.items()}
+            json.dump({'bytes': named(figures), 'ratios': named(ratios)}, f, indent=1)
     if args.parts:
         parts(pages, args.qrc)
     return 0
