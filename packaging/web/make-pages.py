@@ -7,18 +7,22 @@
       schoolmath.wasm beside it (its WebAssembly compiled while it
       downloads), the icons, the manifest and the service worker.
   make-pages.py single TEMPLATE OUT VERSION PROGRAM_JS ICON_PNG NOTICE_TXT
-      the single-file page: the program's self-contained .js (its
-      WebAssembly inline) and the icon inside the page, which then opens from
-      file:// without a server; the notice (the licences and where the
-      source is) at its top, as the page travels without the folder.
+      the single-file page: the program's self-contained .js and the icon
+      inside the page, which then opens from file:// without a server; the
+      notice (the licences and where the source is) at its top, as the page
+      travels without the folder. The .js's WebAssembly (base64 in a data
+      URI) is taken out of the script, gzipped, into an element of its own,
+      and unzipped and compiled at start.
   make-pages.py worker TEMPLATE OUT VERSION FOLDER
       the service worker, listing every file of the folder it keeps.
 """
 
 import base64
+import gzip
 import hashlib
 import json
 import os
+import re
 import sys
 
 
@@ -112,16 +116,72 @@ def folder_page(template, out, version):
     write(out, page)
 
 
+# The WebAssembly a self-contained .js holds: a data URI in a string.
+INLINE_WASM = re.compile(r'"data:application/octet-stream;base64,([A-Za-z0-9+/]+=*)"')
+
+# The single-file page's WebAssembly, gzipped, as base64 in a <template>:
+# inert text the page neither runs nor shows. Not in a <script>, of any
+# type: WebKit keeps a script element's text as one string that grows with
+# every piece the parser hands it, and took 50 s for the program's 18 MB
+# of base64 there, against under a second in a template (where, as in any
+# other element, the text is kept in pieces), on a machine where Chromium
+# takes one either way. Gzipped, the page is 2.4 times smaller and WebKit
+# parses it faster again; the browser unzips it (DecompressionStream).
+SINGLE_WASM = """<template id="schoolmath-wasm">%s</template>
+<script>
+  // The program's WebAssembly: decoded from the template above, unzipped and
+  // compiled while the program's script is parsed; the page's start() hands
+  // it to the runtime as the folder's page does the one it fetches.
+  window.schoolmathCompiled = (function () {
+    var element = document.getElementById("schoolmath-wasm");
+    if (typeof WebAssembly !== "object" || !element)
+      return null;
+    if (typeof DecompressionStream !== "function" || typeof Blob.prototype.stream !== "function") {
+      window.schoolmathLacking = "В браузере нет DecompressionStream: он слишком стар для этой страницы.";
+      return null;
+    }
+    return new Promise(function (resolve) {
+      var text = element.content.textContent;
+      element.remove();
+      var bytes;
+      if (typeof Uint8Array.fromBase64 === "function") {
+        bytes = Uint8Array.fromBase64(text);
+      } else {
+        var binary = atob(text);
+        bytes = new Uint8Array(binary.length);
+        for (var i = 0; i < binary.length; ++i)
+          bytes[i] = binary.charCodeAt(i);
+      }
+      var unzipped = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+      resolve(new Response(unzipped).arrayBuffer().then(function (wasm) {
+        return WebAssembly.compile(wasm);
+      }));
+    });
+  })();
+  if (window.schoolmathCompiled)
+    window.schoolmathCompiled.catch(function () {});  // reported when the program asks for it
+</script>
+"""
+
+
 def single_page(template, out, version, program_js, icon_png, notice_txt):
     with open(icon_png, 'rb') as file:
         icon = 'data:image/png;base64,' + base64.b64encode(file.read()).decode('ascii')
     program = read(program_js)
+    found = INLINE_WASM.findall(program)
+    if len(found) != 1:
+        sys.exit('make-pages.py: %s holds %d inline WebAssembly, not one' % (program_js, len(found)))
+    wasm = base64.b64encode(gzip.compress(base64.b64decode(found[0]), 9, mtime=0)).decode('ascii')
+    # The runtime is handed the compiled module (instantiateWasm) and never
+    # reads its own copy. Its data URI is left empty, which it still takes
+    # for inline, so it looks for no file beside the page.
+    program = INLINE_WASM.sub('"data:application/octet-stream;base64,"', program)
     # Inside a <script> element only "</script" would end it early.
     if '</script' in program.lower():
         program = program.replace('</script', '<\\/script').replace('</SCRIPT', '<\\/SCRIPT')
     page = fill(read(template), VERSION=version, ICON=icon)
     page = replace_marker(page, 'head', '<link rel="icon" type="image/png" href="%s">' % icon)
-    page = replace_marker(page, 'program', '<script>\n%s\n</script>' % program)
+    page = replace_marker(page, 'program', SINGLE_WASM % wasm + '<script>\n%s\n</script>' % program)
     # An HTML comment holds anything but "--".
     notice = read(notice_txt).replace('--', '\u2010\u2010')
     page = page.replace('<!doctype html>\n', '<!doctype html>\n<!--\n%s-->\n' % notice, 1)
