@@ -980,6 +980,28 @@ def loading_bar_moves(args, case):
         prompt_at_its_place(walker)
 
 
+def permissions_refused(args, case):
+    """A browser that knows none of the clipboard's permissions (WebKit
+    rejects a query for either with a TypeError): the page starts with no
+    unhandled rejection, and the prompt comes as ever."""
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        page.add_script_on_load('''(() => {
+            const query = navigator.permissions.query.bind(navigator.permissions);
+            navigator.permissions.query = function (descriptor) {
+                if (descriptor && String(descriptor.name).startsWith('clipboard-'))
+                    return Promise.reject(new TypeError('Type error'));
+                return query(descriptor);
+            };
+        })();''')
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        time.sleep(0.5)  # a rejection is reported once the tasks after it have run
+        check(not page.exceptions, '%s: the page threw: %s'
+              % (case, [text.split('\n')[0] for text in page.exceptions]))
+
+
 # How the page tells a pupil that this browser cannot run the program.
 UNSUPPORTED = {
     'no-webgl': dict(args=['--disable-webgl'], script=None),
@@ -1010,6 +1032,7 @@ CASES = {
     'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
     'cancel': cancel_ends,
     'loading-bar': loading_bar_moves,
+    'clipboard-permissions-refused': permissions_refused,
     'resize': resize_walk,
     'pinch-zoom-tablet-1024x768': lambda a, c: pinch_zoom(a, c, 1024, 768, 2, mobile=True),
     'pinch-zoom-touch-screen-1280x800': lambda a, c: pinch_zoom(a, c, 1280, 800, 1, mobile=False),
