@@ -892,6 +892,21 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
             server.stop()
 
 
+def single_file_unzipped_by_script(args, case):
+    """The single-file page in a browser without DecompressionStream (as
+    Safari before 16.4): the page unzips its WebAssembly itself and the
+    prompt comes as ever, from file://."""
+    check(args.single_file and os.path.exists(args.single_file), 'no single-file page given')
+    url = 'file://' + urllib.parse.quote(os.path.abspath(args.single_file))
+    with chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', 'file://')
+        page.add_script_on_load('delete window.DecompressionStream;')
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, url)
+        prompt_at_its_place(walker)
+        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+
+
 def cancel_ends(args, case):
     with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
@@ -1030,6 +1045,7 @@ CASES = {
     'ru-1280x1024-ratio2': lambda a, c: whole_walk(a, c, 1280, 1024, 2, 'ru'),
     'en-1024x768': lambda a, c: whole_walk(a, c, 1024, 768, 1, 'en-US'),
     'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
+    'file-unzipped-by-script': single_file_unzipped_by_script,
     'cancel': cancel_ends,
     'loading-bar': loading_bar_moves,
     'clipboard-permissions-refused': permissions_refused,
