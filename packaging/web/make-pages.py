@@ -121,11 +121,11 @@ INLINE_WASM = re.compile(r'"data:application/octet-stream;base64,([A-Za-z0-9+/]+
 
 # The single-file page's WebAssembly, gzipped, as base64 in a <template>:
 # inert text the page neither runs nor shows. Not in a <script>, of any
-# type: WebKit keeps a script element's text as one string that grows with
-# every piece the parser hands it, and took 50 s for the program's 18 MB
-# of base64 there, against under a second in a template (where, as in any
-# other element, the text is kept in pieces), on a machine where Chromium
-# takes one either way. Gzipped, the page is 2.4 times smaller and WebKit
+# type: WebKit's parse of a script element's text grows faster than the
+# text (it seems to grow one string with every piece the parser hands it),
+# and took 50 s for the program's 18 MB of base64 there, against under a
+# second in a template (where, as in any other element, the text is kept in
+# pieces), on a loaded machine where Chromium takes one either way. Gzipped, the page is 2.4 times smaller and WebKit
 # parses it faster again; the browser unzips it (DecompressionStream), or
 # where it cannot, the page's own script.
 SINGLE_WASM = """<template id="schoolmath-wasm">%s</template>
