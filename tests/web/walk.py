@@ -956,6 +956,21 @@ def whole_walk(args, case, width, height, ratio, lang, single_file=False):
             server.stop()
 
 
+def single_file_unzipped_by_script(args, case):
+    """The single-file page in a browser without DecompressionStream (as
+    Safari before 16.4): the page unzips its WebAssembly itself and the
+    prompt comes as ever, from file://."""
+    check(args.single_file and os.path.exists(args.single_file), 'no single-file page given')
+    url = 'file://' + urllib.parse.quote(os.path.abspath(args.single_file))
+    with chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', 'file://')
+        page.add_script_on_load('delete window.DecompressionStream;')
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, url)
+        prompt_at_its_place(walker)
+        check(not page.exceptions, '%s: the page threw: %s' % (case, page.exceptions))
+
+
 def cancel_ends(args, case):
     with served(args.page) as server, engines.browser(args.engine, 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
@@ -1002,6 +1017,70 @@ def offline_from_cache(args, case):
         server.stop()
 
 
+def loading_bar_moves(args, case):
+    """While the program's WebAssembly is still on its way (its request held
+    back), the loading notice's bar moves: its pixels differ from one
+    screenshot to the next, its block runs the page's own keyframes, and
+    once the request goes on the program starts as ever."""
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        page.send('Fetch.enable', {'patterns': [{'urlPattern': '*/schoolmath.wasm', 'requestStage': 'Request'}]})
+        page.navigate(server.url('/index.html'), wait=None)
+        held = page.wait_event('Fetch.requestPaused', timeout=30)
+        walker.wait_element('#loading')
+        animation = page.evaluate('''(() => {
+            const name = getComputedStyle(document.querySelector('#loading .bar'), '::after').animationName;
+            const frames = [...document.styleSheets].flatMap(sheet => [...sheet.cssRules])
+                .filter(rule => rule instanceof CSSKeyframesRule).map(rule => rule.name);
+            return {name, frames};
+        })()''')
+        check(animation['name'] in animation['frames'],
+              '%s: the bar runs the animation %r, the page has keyframes %s'
+              % (case, animation['name'], animation['frames']))
+        bar = page.evaluate('''(() => {
+            const r = document.querySelector('#loading .bar').getBoundingClientRect();
+            return [r.x, r.y, r.width, r.height];
+        })()''')
+        # A sweep takes 1.4 s: shots 0.3 s apart never find the block at one place.
+        shots = [walker.shot()]
+        for _ in range(3):
+            time.sleep(0.3)
+            shots.append(walker.shot())
+        walker.save('loading', shots[0])
+        for earlier, later in zip(shots, shots[1:]):
+            check(later.count_changed(earlier, bar) > 0, '%s: the loading bar stood still for 0.3 s' % case)
+        check('Загрузка' in page.evaluate("document.getElementById('loading-state').textContent"),
+              '%s: the notice no longer says it is loading while the program is held back' % case)
+        page.send('Fetch.continueRequest', {'requestId': held['requestId']})
+        walker.wait_first_frame()
+        walker.wait_element('#loading', shown=False)
+        walker.measure_room()
+        prompt_at_its_place(walker)
+
+
+def permissions_refused(args, case):
+    """A browser that knows none of the clipboard's permissions (WebKit
+    rejects a query for either with a TypeError): the page starts with no
+    unhandled rejection, and the prompt comes as ever."""
+    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+        page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
+        page.add_script_on_load('''(() => {
+            const query = navigator.permissions.query.bind(navigator.permissions);
+            navigator.permissions.query = function (descriptor) {
+                if (descriptor && String(descriptor.name).startsWith('clipboard-'))
+                    return Promise.reject(new TypeError('Type error'));
+                return query(descriptor);
+            };
+        })();''')
+        walker = Walker(page, (1280, 1024, 1), args.shots, case)
+        load(walker, server.url('/index.html'))
+        prompt_at_its_place(walker)
+        time.sleep(0.5)  # a rejection is reported once the tasks after it have run
+        check(not page.exceptions, '%s: the page threw: %s'
+              % (case, [text.split('\n')[0] for text in page.exceptions]))
+
+
 # How the page tells a pupil that this browser cannot run the program.
 UNSUPPORTED = {
     'no-webgl': dict(args=['--disable-webgl'], script=None),
@@ -1030,7 +1109,10 @@ CASES = {
     'ru-1280x1024-ratio2': lambda a, c: whole_walk(a, c, 1280, 1024, 2, 'ru'),
     'en-1024x768': lambda a, c: whole_walk(a, c, 1024, 768, 1, 'en-US'),
     'file-ru-1280x1024': lambda a, c: whole_walk(a, c, 1280, 1024, 1, 'ru', single_file=True),
+    'file-unzipped-by-script': single_file_unzipped_by_script,
     'cancel': cancel_ends,
+    'loading-bar': loading_bar_moves,
+    'clipboard-permissions-refused': permissions_refused,
     'resize': resize_walk,
     'pinch-zoom-tablet-1024x768': lambda a, c: pinch_zoom(a, c, 1024, 768, 2, mobile=True),
     'pinch-zoom-touch-screen-1280x800': lambda a, c: pinch_zoom(a, c, 1280, 800, 1, mobile=False),
