@@ -23,7 +23,7 @@ drivers, tests/web/engines.py), and every check reads the screen:
 Screenshots of every step are written to --shots (CASE-NN-step.png).
 
 The page's console must say no error while the program starts, in any of
-the engines (KNOWN_START_ERRORS names the one an engine says today).
+the engines.
 
     walk.py --page build-web/schoolmath-1.0.0-web --single-file build-web/schoolmath-1.0.0.html
     walk.py --page DIR --case ru-1280x1024 --case cancel      (some cases only)
@@ -434,39 +434,16 @@ def close_box(walker, window):
 # Errors an engine's console is known to show while the program starts,
 # each under a name: printed where seen, not failed on. One entry per cause,
 # to be removed when the cause is.
-KNOWN_START_ERRORS = {
-    # WebKit rejects navigator.permissions.query() for "clipboard-read" and
-    # "clipboard-write", which Qt's clipboard asks at its start, and nobody
-    # catches the rejection: twice "TypeError: Type error".
-    'webkit-clipboard-permissions-query': ('webkit', 'unhandled rejection: TypeError: Type error'),
-}
-
-
-def known_start_error(page, text):
-    """The name of the KNOWN_START_ERRORS entry of the page's engine for
-    what its console said, or None."""
-    engine = getattr(page, 'engine', 'chromium')
-    return next((name for name, (where, said) in KNOWN_START_ERRORS.items() if where == engine and text == said),
-                None)
-
-
 def console_quiet_at_start(walker):
     """The console said no error while the page loaded and the program
-    started, but those KNOWN_START_ERRORS names for this engine."""
-    errors = []
-    for text in walker.page.console_errors():
-        known = known_start_error(walker.page, text)
-        if known:
-            print('%s: known console error at the start (%s): %s' % (walker.case, known, text), flush=True)
-        else:
-            errors.append(text)
+    started."""
+    errors = walker.page.console_errors()
     check(not errors, '%s: the console says at the start: %s' % (walker.case, errors))
 
 
 def page_threw(page):
-    """The uncaught exceptions of the page, but for the known start errors
-    (already reported at the start)."""
-    return [text for text in page.exceptions if not known_start_error(page, text)]
+    """The uncaught exceptions of the page."""
+    return list(page.exceptions)
 
 
 def load(walker, url):
