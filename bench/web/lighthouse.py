@@ -14,6 +14,7 @@ the pages (program, bare, program, bare...), so that a slower spell of the
 machine falls on both. The medians are printed side by side.
 
     lighthouse.py --program DIR/index.html --bare DIR/page.html [--runs 5] [--out DIR]
+    lighthouse.py ... --page NAME=DIR/index.html     (another page, in the same turns)
 """
 
 import argparse
@@ -125,7 +126,8 @@ COLUMNS = [('performance', 'performance', '%.2f'), ('accessibility', 'accessibil
 
 def summarise(results, runs):
     """Prints the medians, program / bare, and returns them with every run."""
-    print('\nLighthouse %s, medians of %d runs each (program / bare)' % (VERSION, runs))
+    names = next(iter(results.values())).keys()
+    print('\nLighthouse %s, medians of %d runs each (%s)' % (VERSION, runs, ' / '.join(names)))
     print('%-8s' % 'preset' + ''.join(' %-16s' % title for _, title, _ in COLUMNS)
           + ' failing accessibility audits (in how many runs)')
     report = {}
@@ -146,6 +148,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--program', required=True, help='the program\'s page (a file in its folder)')
     parser.add_argument('--bare', required=True, help='the bare window\'s page (a file in its folder)')
+    parser.add_argument('--page', action='append', default=[], metavar='NAME=FILE',
+                        help='another page to run in the same turns (a build before a change)')
     parser.add_argument('--runs', type=int, default=5, help='runs of each page in each preset')
     parser.add_argument('--out', default='build-web-bench/lighthouse',
                         help='where the served copies and the reports go')
@@ -154,6 +158,7 @@ def main():
 
     cli = install()
     pages = {'program': os.path.abspath(args.program), 'bare': os.path.abspath(args.bare)}
+    pages.update((name, os.path.abspath(path)) for name, path in (p.split('=', 1) for p in args.page))
     served, reports = os.path.join(args.out, 'served'), os.path.join(args.out, 'reports')
     lay_out(pages, served)
     os.makedirs(reports, exist_ok=True)

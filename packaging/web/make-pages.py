@@ -84,14 +84,25 @@ FOLDER_HEAD = '''<link rel="icon" type="image/png" sizes="32x32" href="icons/han
     window.schoolmathCompiled.catch(function () {});  // reported when the program asks for it
 
   // Installing the page as an app needs HTTPS or localhost. The worker is
-  // registered after the program's first frame: its download of the page's
-  // files then does not compete with the start, and finds them in the
-  // browser's cache.
+  // registered once the start is over: after the program's first frame and
+  // what the program does right after it (the screen readers' tree, the
+  // frames that follow), when the page is next idle. Its install reads the
+  // page's files again, from the browser's cache, and writes them into its
+  // own: none of that then competes with the start.
   window.schoolmathRunning = function () {
     if (!("serviceWorker" in navigator && window.isSecureContext && location.protocol !== "file:"))
       return;
-    function register() {
+    function registerNow() {
       navigator.serviceWorker.register("service-worker.js").catch(function () {});
+    }
+    function register() {
+      var settle = 2000;   // ms after the first frame
+      setTimeout(function () {
+        if (typeof requestIdleCallback === "function")
+          requestIdleCallback(registerNow, {timeout: 5000});
+        else
+          registerNow();
+      }, settle);
     }
     var mark = "schoolmath-first-frame";
     if (typeof PerformanceObserver !== "function" || performance.getEntriesByName(mark).length) {

@@ -198,7 +198,20 @@ void compose(Registry& registry, const std::function<QTime()>& timeOfDay, const 
                     read, [](const Registry::DescriptionOf& described) { checkNavigation(navigationTable(), described); });
 }
 
-bool prepare(std::function<QTime()> timeOfDay)
+namespace {
+
+// What a screen reader finds in the page: the mirror of the windows, made
+// for those shown so far and following them from then on.
+void readyForScreenReaders()
+{
+#ifdef Q_OS_WASM
+    browser::mirrorForScreenReaders(Registry::instance());
+#endif
+}
+
+// The set-up the start prompt's first frame needs: everything but the
+// screen readers' mirror.
+bool prepareForPrompt(std::function<QTime()> timeOfDay)
 {
     initialiseResources();
     // Qt sets the C locale from the environment; the number conversions do
@@ -226,8 +239,17 @@ bool prepare(std::function<QTime()> timeOfDay)
         registry, {QStringLiteral("Панель задач"),
                    QStringLiteral("Alt+N: следующее окно, Alt+Shift+N: предыдущее окно, Alt+X: закрыть окно"),
                    QStringLiteral("свёрнуто"), QLatin1String(names::clock)});
-    browser::mirrorForScreenReaders(registry);  // what a screen reader finds in the page
 #endif
+    return true;
+}
+
+}  // namespace
+
+bool prepare(std::function<QTime()> timeOfDay)
+{
+    if (!prepareForPrompt(std::move(timeOfDay)))
+        return false;
+    readyForScreenReaders();
     return true;
 }
 
@@ -241,10 +263,13 @@ bool start(std::function<QTime()> timeOfDay)
     // Read on another thread meanwhile; ready once start() returns, before
     // the event loop paints the prompt.
     const FontConfigWarmUp fontConfig;
-    if (!prepare(std::move(timeOfDay)))
+    if (!prepareForPrompt(std::move(timeOfDay)))
         return false;
     Registry::instance().show(QLatin1String(names::startPrompt));
-    readyAfterFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
+    // The page's mirror for screen readers is made right after the prompt's
+    // first frame, which it would otherwise delay (it follows the prompt
+    // from the first of the page's tasks after that frame).
+    readyAfterFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)), readyForScreenReaders);
 #ifdef Q_OS_WASM
     browser::markFirstFrame(Registry::instance().reference(QLatin1String(names::startPrompt)));
 #endif

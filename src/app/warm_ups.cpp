@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 #ifdef SCHOOLMATH_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -36,7 +38,10 @@ namespace {
 // flushed, and goes.
 class AfterFirstFrame : public QObject {
 public:
-    explicit AfterFirstFrame(QWidget& prompt) : QObject(&prompt) { prompt.installEventFilter(this); }
+    AfterFirstFrame(QWidget& prompt, std::function<void()> first) : QObject(&prompt), first_(std::move(first))
+    {
+        prompt.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,6 +50,8 @@ protected:
             watched->removeEventFilter(this);
             // Runs once this paint is done and flushed to the screen.
             QTimer::singleShot(0, this, [this] {
+                if (first_)
+                    first_();
                 readyImageReaders();
                 readyApplicationFont();
                 deleteLater();
@@ -54,6 +61,8 @@ protected:
     }
 
 private:
+    std::function<void()> first_;
+
     static void readyImageReaders()
     {
         const shell::Registry& registry = shell::Registry::instance();
@@ -83,9 +92,9 @@ private:
 
 }  // namespace
 
-void readyAfterFirstFrame(QWidget& prompt)
+void readyAfterFirstFrame(QWidget& prompt, std::function<void()> first)
 {
-    new AfterFirstFrame(prompt);
+    new AfterFirstFrame(prompt, std::move(first));
 }
 
 }  // namespace app

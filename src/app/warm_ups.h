@@ -3,6 +3,7 @@
 // frame and the first builds of later windows wait less.
 #pragma once
 
+#include <functional>
 #include <thread>
 
 class QWidget;
@@ -31,7 +32,9 @@ private:
 // later windows would otherwise pay for: the list of Qt's image-format
 // plugins and the plugin of each format the descriptions use (the main
 // page's PNG icon, the Pythagorean window's JPEG picture), and the
-// application's font. Nothing is decoded and no window is built.
-void readyAfterFirstFrame(QWidget& prompt);
+// application's font. Nothing is decoded and no window is built. `first`,
+// if given, runs before them: the part of start-up itself that the first
+// frame does not need.
+void readyAfterFirstFrame(QWidget& prompt, std::function<void()> first = {});
 
 }  // namespace app
