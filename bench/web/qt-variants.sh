@@ -5,11 +5,11 @@
 # builds it (shipped). Each variant is Qt as scripts/lib/qt-from-debian.sh
 # builds it for the browser (Debian's qtbase source, the project's patches,
 # packaging/web/qt-options.txt) with the variant's options on top (size:
-# -Os; trim: more of Qt left out); the program and the bare window are built
+# -Os); the program and the bare window are built
 # against it with the same tree and flags, and laid out as the shipped page
 # (build-web/schoolmath-VERSION-web) with the variant's .js and .wasm.
 #
-#   bench/web/qt-variants.sh [VARIANT...]     default: shipped size trim
+#   bench/web/qt-variants.sh [VARIANT...]     default: shipped size
 #   BENCH_ROUNDS=10 bench/web/qt-variants.sh  rounds of the start-up comparison
 #
 # Each variant's Qt is built once into build-web-bench/qt-VARIANT/prefix and
@@ -23,17 +23,9 @@ declare -A options
 options[shipped]=""
 # Qt's own switch for size: -Os in place of -O2.
 options[size]="-DFEATURE_optimize_size=ON"
-# More of what no window of the program reaches but every widgets program
-# links: style sheets, the Windows style, the unrolled SHA-3, completers,
-# graphics view and effects, What's This, the Hijri, Islamic civil and Jalali
-# calendars, the text browser, the tray icon and the item model tester.
-options[trim]="-DFEATURE_style_stylesheet=OFF -DFEATURE_style_windows=OFF -DFEATURE_sha3_fast=OFF
-  -DFEATURE_completer=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_whatsthis=OFF
-  -DFEATURE_hijricalendar=OFF -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_jalalicalendar=OFF
-  -DFEATURE_textbrowser=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_itemmodeltester=OFF"
 
 variants=("$@")
-[ ${#variants[@]} -gt 0 ] || variants=(shipped size trim)
+[ ${#variants[@]} -gt 0 ] || variants=(shipped size)
 for variant in "${variants[@]}"; do
     [ -n "${options[$variant]+set}" ] || { echo "no such variant: $variant (${!options[*]})" >&2; exit 2; }
 done
