@@ -99,6 +99,13 @@ single=$build/schoolmath-$version.html
     echo "DejaVu Sans:"
     echo
     cat "$stage/licenses/fonts-dejavu/LICENSE.txt"
+    echo
+    echo "Bitstream Vera Sans:"
+    echo
+    grep -m1 '^Copyright: ' "$stage/licenses/ttf-bitstream-vera/copyright.txt" | sed 's/^Copyright: //'
+    awk 'prev == "" && /^License: Bitstream$/ { text = 1 }
+         text && !/^License: / { line = $0; sub(/^ \.$/, "", line); sub(/^ /, "", line); print line }
+         { prev = $0 }' "$stage/licenses/ttf-bitstream-vera/copyright.txt"
 } >"$build/single-file-notice.txt"
 /usr/bin/python3 packaging/web/make-pages.py single packaging/web/index.html "$single" "$version" \
     "$build/schoolmath_single_file.js" resources/launcher/hand_64.png "$build/single-file-notice.txt"

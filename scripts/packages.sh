@@ -34,8 +34,9 @@ web_packages=(# Qt and the program for the browser: Debian's emscripten with
               # with apt, unpacked and patched
               emscripten nodejs node-acorn ninja-build dpkg-dev xz-utils patch python3
               # the faces and Qt's texts compiled into the page, the faces
-              # cut to the page's characters and renamed (fontTools)
-              fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
+              # cut to the page's characters and renamed (fontTools); Vera
+              # is Qt's default face, the page's since Qt brings none
+              fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra ttf-bitstream-vera qt6-translations-l10n
               python3-fonttools
               # the icons drawn for the web app manifest, the zip, the sizes
               # of the download as a server compresses it

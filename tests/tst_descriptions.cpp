@@ -19,9 +19,13 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace testing;
@@ -201,6 +205,27 @@ void compareDrawnFace(const QFont& font, const QJsonObject& stored, const QStrin
     const QString drawn = QFontInfo(font).family().toLower();
     QVERIFY2(drawn == wanted, qPrintable(QStringLiteral("%1 drawn in %2, not %3").arg(where, drawn, wanted)));
 #endif
+}
+
+// The faces a line of text is drawn in, face and style, each glyph of it
+// found in one of them: a glyph no face has is drawn as an empty box.
+QStringList facesDrawn(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QString face = run.rawFont().familyName().toLower() + QLatin1Char(' ')
+                           + run.rawFont().styleName().toLower();
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return {QStringLiteral("a glyph missing from ") + face};
+        if (!faces.contains(face))
+            faces.append(face);
+    }
+    return faces;
 }
 
 QString fontText(const QJsonObject& font)
@@ -549,6 +574,18 @@ void DescriptionsTest::titleBar()
     const QJsonObject file = storedDescription(name);
     const Qt::WindowFlags flags = top->windowFlags();
     const bool minMax = file.value(QLatin1String("minMaxButtons")).toBool();
+
+#ifdef Q_OS_WASM
+    // The browser platform draws the caption in Qt's default face, which
+    // the page brings itself (Qt's platform brings none): Latin letters and
+    // digits in Bitstream Vera Sans, and Cyrillic, which Vera lacks, in
+    // DejaVu Sans Book, as Qt's own faces drew them.
+    const QFont captionFont = QGuiApplication::font();
+    QCOMPARE(QFontInfo(captionFont).family().toLower(), QStringLiteral("bitstream vera sans"));
+    const QStringList allowed = {QStringLiteral("bitstream vera sans roman"), QStringLiteral("dejavu sans book")};
+    for (const QString& face : facesDrawn(top->windowTitle(), captionFont))
+        QVERIFY2(allowed.contains(face), qPrintable(QStringLiteral("caption %1 drawn in %2").arg(top->windowTitle(), face)));
+#endif
 
     QVERIFY(top->isWindow());
     QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), minMax);

@@ -69,6 +69,7 @@ function(schoolmath_web_folder target)
     schoolmath_debian_version(EMSCRIPTEN_VERSION emscripten)
     schoolmath_debian_version(LIBERATION_VERSION fonts-liberation2)
     schoolmath_debian_version(DEJAVU_VERSION fonts-dejavu-core)
+    schoolmath_debian_version(VERA_VERSION ttf-bitstream-vera)
     schoolmath_debian_version(TRANSLATIONS_VERSION qt6-translations-l10n)
     set(out ${CMAKE_BINARY_DIR}/web-folder)
     configure_file(${SCHOOLMATH_WEB_DIR}/SOURCES.txt ${out}/SOURCES.txt @ONLY)
@@ -96,7 +97,7 @@ function(schoolmath_web_folder target)
     # Debian's copyright files of the faces, Qt's texts and emscripten's
     # runtime and C and C++ libraries (musl, libc++, libc++abi, compiler-rt).
     foreach(pair fonts-liberation2=fonts-liberation2 fonts-dejavu-core=fonts-dejavu
-                 qt6-translations-l10n=qt6-translations emscripten=emscripten)
+                 ttf-bitstream-vera=ttf-bitstream-vera qt6-translations-l10n=qt6-translations emscripten=emscripten)
         string(REPLACE "=" ";" pair "${pair}")
         list(GET pair 0 package)
         list(GET pair 1 folder)
