@@ -135,8 +135,8 @@ MIN_TARGET = 24           # CSS px, WCAG 2.2 2.5.8
 MIN_SWITCHER_ENTRY = 44   # CSS px high
 COMPACT_MIN_PAGE = (375, 450)   # the page on which no window is drawn smaller than on the desktop
 FRAME = (4, 22, 4, 4)     # a window's frame around its client area: left, top, right, bottom
-LAYOUT_SLACK = 13         # desktop px the compact layout leaves unfilled: 4 beside the clock, 3 above the
-                          # switcher's entries, the frame's own rounding
+LAYOUT_SLACK = 13         # desktop px the compact layout leaves unfilled: 4 between the clock and the
+                          # window, 3 above the switcher's entries, the frame's rounding
 STEP_SECONDS = 10         # the longest a window may take to come
 CHECK_SECONDS = 3         # the longest the layout, a box or a notice may take to settle
 
@@ -584,7 +584,7 @@ class TouchWalk:
                 else:
                     width = w - c[2]
             # What the layout itself leaves, at the page's scale: the spacing
-            # beside the clock, the switcher's margin above its entries.
+            # by the clock, the switcher's margin above its entries.
             slack = max(16, LAYOUT_SLACK * s)
             if rect[2] < width - slack and rect[3] < room - above - slack:
                 return 'it is drawn %s CSS px (scale %.2f) on a %dx%d page: it fills neither the width ' \
