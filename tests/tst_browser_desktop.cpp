@@ -459,6 +459,7 @@ private slots:
     void smallPageNavigation();
     void turnLosesNothing_data();
     void turnLosesNothing();
+    void noticeOutlivesATurn_data();
     void noticeOutlivesATurn();
     void tapLandsOnTheControl_data();
     void tapLandsOnTheControl();
@@ -1249,26 +1250,41 @@ void BrowserDesktopTest::turnLosesNothing()
     QCOMPARE(windowsOnPage().join(QLatin1Char(' ')), drawnBack.join(QLatin1Char(' ')));
 }
 
+void BrowserDesktopTest::noticeOutlivesATurn_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("finger");
+    QTest::newRow("412x915, turned and back") << phone << false;
+    // Shown on a phone held sideways, where it is not wrapped, then turned
+    // upright: it is wrapped again for the narrow page.
+    QTest::newRow("640x360 with a finger, turned and back") << QSize(640, 360) << true;
+}
+
 // A fault's notice stands beside its box, on the page, and stays when the
-// page is turned.
+// page is turned, wrapped and placed for the room it has then.
 void BrowserDesktopTest::noticeOutlivesATurn()
 {
-    PageOfSize size(phone);
+    QFETCH(QSize, page);
+    QFETCH(bool, finger);
+    PageOfSize size(page, finger);
     System system;
     system.start();
     act(ok);
     act(click(win.main, "Command3"));
+    // A letter in the first box, a number in the second: the notice is the first's.
     QWidget* a = control(win.calc, QStringLiteral("A"));
+    typeInto(control(win.calc, QStringLiteral("B")), QStringLiteral("2"));
     typeInto(a, QStringLiteral("x"));
     act(click(win.calc, "cmdP"));
     QVERIFY(shownNotice(win.calc));
-    for (const QSize page : {phone.transposed(), phone}) {
-        resizePage(page);
+    for (const QSize turned : {page.transposed(), page}) {
+        resizePage(turned);
         QLabel* notice = shownNotice(win.calc);
         QVERIFY(notice);
         const QRectF drawn = onPage(QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size()));
         const QRectF box = onPage(QRect(a->mapToGlobal(QPoint(0, 0)), a->size()));
-        QVERIFY2(within(pageRect(), drawn), qPrintable(describe(drawn)));
+        QVERIFY2(within(pageRect(), drawn), qPrintable(describe(drawn) + QStringLiteral(" on the page ")
+                                                       + describe(pageRect())));
         // Beside its box: touching it or a few pixels away.
         QVERIFY2(drawn.adjusted(-8, -8, 8, 8).intersects(box), qPrintable(describe(drawn) + QLatin1Char(' ') + describe(box)));
     }

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,7 +33,7 @@ EM_JS(void, schoolmath_page_room, (double* out), {
 });
 
 EM_JS(void, schoolmath_touch_as_mouse, (int doubleClickMs, int breadth), {
-    Module["schoolmathPage"].touchAsMouse(doubleClickMs, breadth, "schoolmathTakeBackPress");
+    Module["schoolmathPage"].touchAsMouse(doubleClickMs, breadth, "schoolmathTakeBackPress", "schoolmathSecondTap");
 });
 
 EM_JS(void, schoolmath_listen_for_page_keys, (), {
@@ -54,6 +55,67 @@ void pageKey(int key)
         listener->keyPressed(static_cast<browser::PageKey>(key));
 }
 
+// A finger's second tap of a double tap, as the page tells it by the times
+// the browser gave the taps: Qt tells a double click by the times it handles
+// the presses, and where the page was busy with the first tap (painting the
+// canvas anew, a slow device) the second comes to it later than the
+// interval, and the double tap was two clicks. A press the page says is the
+// second tap and that Qt took as a single one gets its double click before
+// its release, as the window would have had it from Qt.
+class DoubleTaps : public QObject {
+public:
+    explicit DoubleTaps(QObject& owner) : QObject(&owner) { qApp->installEventFilter(this); }
+
+    void secondTapComing() { secondTap_ = true; }
+    void forget() { owed_ = nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            owed_ = secondTap_ ? static_cast<QWindow*>(watched) : nullptr;
+            secondTap_ = false;
+            break;
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            owed_ = nullptr;
+            secondTap_ = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (owed_ && watched == owed_) {
+                owed_ = nullptr;
+                auto* release = static_cast<QMouseEvent*>(event);
+                QMouseEvent doubleClick(QEvent::MouseButtonDblClick, release->position(), release->scenePosition(),
+                                        release->globalPosition(), release->button(),
+                                        release->buttons() | release->button(), release->modifiers(),
+                                        release->pointingDevice());
+                doubleClick.setTimestamp(release->timestamp());
+                QCoreApplication::sendEvent(watched, &doubleClick);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool secondTap_ = false;
+    QPointer<QWindow> owed_;
+};
+
+QPointer<DoubleTaps> doubleTaps;
+
+void secondTap()
+{
+    if (doubleTaps)
+        doubleTaps->secondTapComing();
+}
+
 // A finger's press taken back (page.js, when a second finger makes the touch
 // a pinch; the pointer is back where it went down): the window under it gets
 // the release beyond its client area, so that the control pressed lets go
@@ -61,6 +123,8 @@ void pageKey(int key)
 // itself hands no window a release outside its frame.
 void takeBackPress()
 {
+    if (doubleTaps)
+        doubleTaps->forget();
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
         return;
     QWindow* window = QGuiApplication::topLevelAt(QCursor::pos());
@@ -94,6 +158,7 @@ EMSCRIPTEN_BINDINGS(schoolmath_page)
 {
     emscripten::function("schoolmathPageKey", &pageKey);
     emscripten::function("schoolmathTakeBackPress", &takeBackPress);
+    emscripten::function("schoolmathSecondTap", &secondTap);
 }
 
 namespace browser {
@@ -117,6 +182,8 @@ PageRoom pageRoom()
 
 void touchActsAsMouse(int doubleClickMs, int breadth)
 {
+    if (!doubleTaps)
+        doubleTaps = new DoubleTaps(*qApp);
     schoolmath_touch_as_mouse(doubleClickMs, breadth);
 }
 

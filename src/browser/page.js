@@ -163,8 +163,12 @@
   // events themselves are kept from Qt, their default left to the browser.
   // A tap that follows a tap within Qt's double click interval and a
   // finger's breadth away lands on the first tap's place, so that Qt, which
-  // asks five pixels of a mouse, sees a double click.
-  function touchAsMouse(doubleClickMs, breadth, takeBack) {
+  // asks five pixels of a mouse, sees a double click; and the program is
+  // told of it (the module's function secondTap) before its press: the
+  // interval is measured here between the times the browser gave the taps,
+  // where Qt measures it between the times it handles them, later than the
+  // finger's by as long as the page was busy with the first.
+  function touchAsMouse(doubleClickMs, breadth, takeBack, secondTap) {
     var screen = canvas();
     if (!screen || screen.schoolmathTouch)
       return;
@@ -221,6 +225,8 @@
                    && Math.hypot(event.clientX - lastTap.x, event.clientY - lastTap.y) < breadth;
         var by = near ? [lastTap.x - event.clientX, lastTap.y - event.clientY] : [0, 0];
         mouse = {pointerId: event.pointerId, x: event.clientX + by[0], y: event.clientY + by[1], by: by};
+        if (near && Module[secondTap])
+          Module[secondTap]();
         send("pointerdown", mouse.x, mouse.y, event);
         return;
       case "pointermove":

@@ -15,9 +15,15 @@ namespace shell {
 
 namespace {
 
-QRect onScreen(const QWidget& widget)
+// Where a control of the form stands on the screen, from the form's own
+// geometry, which a move changes at once: the form's window is told its new
+// place later on some platforms (the browser's), and until then mapToGlobal()
+// gives the old one.
+QRect onScreen(const QWidget& form, const QWidget& widget)
 {
-    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    if (&widget != &form && !form.isAncestorOf(&widget))
+        return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    return QRect(form.geometry().topLeft() + widget.mapTo(&form, QPoint(0, 0)), widget.size());
 }
 
 }  // namespace
@@ -57,6 +63,7 @@ void FaultNotice::setOptions(const NoticeOptions& options)
 void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
 {
     keyPending_ = false;
+    box_ = &box;
     inUse_ = inUse;
     gestureOpen_ = true;
     formPosition_ = form_.pos();
@@ -70,24 +77,16 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     // the box as wrong as it was): the notice stays as it is, and only its
     // time starts again. The pointer is not asked for again: it has not
     // moved the notice while it stood, and typing does not move it.
-    const QRect boxArea = onScreen(box);
-    const QRect inUseArea = inUse ? onScreen(*inUse) : QRect();
+    const QRect boxArea = onScreen(form_, box);
+    const QRect inUseArea = inUse ? onScreen(form_, *inUse) : QRect();
     const bool sameLook = isVisible() && text == this->text() && palette().color(QPalette::Window) == back
                        && palette().color(QPalette::WindowText) == ink;
     lifetime_.start();
     if (sameLook && boxArea == placedBeside_ && inUseArea == placedAwayFrom_)
         return;
 
-    // Wrapped where the screen is narrower than a balloon (a phone's page
-    // showing one window large), so that the notice, its arrow beside it
-    // included, stays on it.
-    const QScreen* screen = form_.screen();
-    const int wrapAt = screen ? qBound(80, screen->geometry().width() - 2 * balloonPadding - arrowLength - 4,
-                                       maxTextWidth)
-                              : maxTextWidth;
-    if (text != this->text() || textSize_.isEmpty() || textSize_.width() > wrapAt + 1)
-        textSize_ = fontMetrics().boundingRect(QRect(0, 0, wrapAt, 10000), Qt::TextWordWrap, text).size()
-                  + QSize(1, 0);
+    if (text != this->text() || textSize_.isEmpty() || textSize_.width() > wrapWidth() + 1)
+        textSize_ = wrapped(text);
     const NoticePlacement placement = place(boxArea, inUseArea, textSize_);
     placedBeside_ = boxArea;
     placedAwayFrom_ = inUseArea;
@@ -108,6 +107,35 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
     setPalette(palette);
     setText(text);
 
+    takePlacement(placement);
+    qApp->installEventFilter(this);
+    watchScreen();
+    show();
+
+    // Qt tells screen readers of no tooltip window that shows: the showing
+    // is announced here, which is what makes a reader speak a notification.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+// The width the text wraps at: a balloon's, or less where the screen is
+// narrower than a balloon (a phone's page showing one window large), so that
+// the notice, its arrow beside it included, stays on it.
+int FaultNotice::wrapWidth() const
+{
+    const QScreen* screen = form_.screen();
+    return screen ? qBound(80, screen->geometry().width() - 2 * balloonPadding - arrowLength - 4, maxTextWidth)
+                  : maxTextWidth;
+}
+
+QSize FaultNotice::wrapped(const QString& text) const
+{
+    return fontMetrics().boundingRect(QRect(0, 0, wrapWidth(), 10000), Qt::TextWordWrap, text).size() + QSize(1, 0);
+}
+
+// The notice's margins, place and shape for where it now stands.
+void FaultNotice::takePlacement(const NoticePlacement& placement)
+{
     placement_ = placement;
     const int arrowSide = balloonPadding + arrowLength;
     switch (placement_.side) {
@@ -136,14 +164,37 @@ void FaultNotice::showAt(QWidget& box, QWidget* inUse, const QString& text)
         clearMask();
     }
 #endif
+}
 
-    qApp->installEventFilter(this);
-    show();
+// The screen the form is on resized (a page turned or laid out anew): the
+// notice is placed and wrapped again for the room it now has.
+void FaultNotice::watchScreen()
+{
+    disconnect(screenResized_);
+    if (QScreen* screen = form_.screen())
+        screenResized_ = connect(screen, &QScreen::geometryChanged, this, &FaultNotice::placeAgain);
+}
 
-    // Qt tells screen readers of no tooltip window that shows: the showing
-    // is announced here, which is what makes a reader speak a notification.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+// The notice that stands, placed again beside its box where the box, the
+// form or the screen has moved or changed: wrapped for the screen's width
+// now, on the side that has room now. Its time and the gesture that raised it
+// go on as they were.
+void FaultNotice::placeAgain()
+{
+    if (!isVisible() || !box_)
+        return;
+    formPosition_ = form_.pos();
+    const QRect boxArea = onScreen(form_, *box_);
+    const QRect inUseArea = inUse_ ? onScreen(form_, *inUse_) : QRect();
+    const QSize textSize = wrapped(text());
+    const NoticePlacement placement = place(boxArea, inUseArea, textSize);
+    placedBeside_ = boxArea;
+    placedAwayFrom_ = inUseArea;
+    if (textSize == textSize_ && placement == placement_)
+        return;
+    textSize_ = textSize;
+    takePlacement(placement);
+    update();
 }
 
 void FaultNotice::dismissAfterKey()
@@ -157,6 +208,8 @@ void FaultNotice::dismiss()
     keyPending_ = false;
     qApp->removeEventFilter(this);
     lifetime_.stop();
+    disconnect(screenResized_);
+    box_ = nullptr;
     inUse_ = nullptr;
     gestureOpen_ = false;
     hide();
@@ -173,7 +226,7 @@ NoticePlacement FaultNotice::place(const QRect& box, const QRect& inUse, QSize t
         if (child == this || child->isWindow() || !child->isVisible())
             continue;
         const bool operable = child->focusPolicy() != Qt::NoFocus || !child->isEnabled();
-        situation.neighbours.push_back({onScreen(*child), operable});
+        situation.neighbours.push_back({onScreen(form_, *child), operable});
     }
     return placeNotice(situation);
 }
@@ -207,17 +260,17 @@ bool FaultNotice::eventFilter(QObject* watched, QEvent* event)
         if (watched == &form_ && form_.pos() != formPosition_) {
             const QVariant placed = form_.property(placedByDesktop);
             if (placed.isValid() && placed.toPoint() == form_.pos()) {
-                // The notice goes along, beside its box still.
-                const QPoint by = form_.pos() - formPosition_;
-                formPosition_ = form_.pos();
-                placedBeside_.translate(by);
-                placedAwayFrom_.translate(by);
-                placement_.geometry.translate(by);
-                move(pos() + by);
+                // The notice goes along, beside its box still, placed for
+                // the room the window has where it now stands.
+                placeAgain();
             } else {
                 dismiss();
             }
         }
+        break;
+    case QEvent::Resize:
+        if (watched == &form_)
+            placeAgain();
         break;
     case QEvent::WindowStateChange:
         if (watched == &form_ && form_.isMinimized())

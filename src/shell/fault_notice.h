@@ -51,10 +51,16 @@ protected:
 
 private:
     NoticePlacement place(const QRect& box, const QRect& inUse, QSize textSize) const;
+    int wrapWidth() const;
+    QSize wrapped(const QString& text) const;
+    void takePlacement(const NoticePlacement& placement);
+    void placeAgain();
+    void watchScreen();
     void dismissAfterKey();
 
     QWidget& form_;
     NoticeOptions options_;
+    QPointer<QWidget> box_;
     QPointer<QWidget> inUse_;
     bool gestureOpen_ = false;  // the second click of the raising double click may still come
     QPoint formPosition_;
@@ -64,6 +70,7 @@ private:
     QRect placedBeside_;       // the box and the control in use, on the screen, when it was placed
     QRect placedAwayFrom_;
     bool keyPending_ = false;  // a key was pressed; its handler has not shown the notice again
+    QMetaObject::Connection screenResized_;  // the room of the form's screen, while the notice stands
 };
 
 }  // namespace shell

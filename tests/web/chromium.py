@@ -740,17 +740,25 @@ class Page:
 
     # -- touch
 
-    def tap(self, x, y, hold=0.05):
-        """One finger down and up at (x, y)."""
+    def tap(self, x, y, hold=0.05, at=None):
+        """One finger down and up at (x, y). at: the time the finger comes
+        down (time.time()), which the events carry as the touch screen's
+        own; without it, the time each event is sent."""
         point = [{'x': x, 'y': y, 'id': 0, 'radiusX': 1, 'radiusY': 1, 'force': 1}]
-        self.send('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': point})
+        stamp = (lambda later: {'timestamp': at + later}) if at is not None else (lambda later: {})
+        self.send('Input.dispatchTouchEvent', dict({'type': 'touchStart', 'touchPoints': point}, **stamp(0)))
         time.sleep(hold)
-        self.send('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        self.send('Input.dispatchTouchEvent', dict({'type': 'touchEnd', 'touchPoints': []}, **stamp(hold)))
 
-    def double_tap(self, x, y, gap=0.1):
-        self.tap(x, y)
+    def double_tap(self, x, y, gap=0.1, hold=0.05):
+        """Two taps at (x, y), the second `gap` seconds after the first
+        finger lifts, by the touch screen's times: however long the page
+        takes over the first, the second comes as soon after it as a
+        finger's does."""
+        at = time.time()
+        self.tap(x, y, hold, at)
         time.sleep(gap)
-        self.tap(x, y)
+        self.tap(x, y, hold, at + hold + gap)
 
     # -- keyboard
 

@@ -26,8 +26,9 @@ On every device the walk:
   desktop (phones in either orientation, tablets in portrait): on the page,
   never smaller than on the desktop on a page of 375 x 450 CSS px or more,
   filling the page's width or the height above the switcher; the clock in
-  sight at its own size or larger, ticking; the canvas no larger, in device pixels,
-  than the page;
+  sight, ticking, at the window's scale and at its own size or larger
+  unless the page is too low for the window at its own size; the canvas no
+  larger, in device pixels, than the page;
 - measures every control of the window in use, and the switcher's entries:
   24 x 24 CSS px at least, or standing apart as WCAG 2.2's 2.5.8 allows (a
   circle of 24 px across on its middle meets no other target and no such
@@ -134,6 +135,8 @@ MIN_TARGET = 24           # CSS px, WCAG 2.2 2.5.8
 MIN_SWITCHER_ENTRY = 44   # CSS px high
 COMPACT_MIN_PAGE = (375, 450)   # the page on which no window is drawn smaller than on the desktop
 FRAME = (4, 22, 4, 4)     # a window's frame around its client area: left, top, right, bottom
+LAYOUT_SLACK = 13         # desktop px the compact layout leaves unfilled: 4 between the clock and the
+                          # window, 3 above the switcher's entries, the frame's rounding
 STEP_SECONDS = 10         # the longest a window may take to come
 CHECK_SECONDS = 3         # the longest the layout, a box or a notice may take to settle
 
@@ -403,9 +406,9 @@ class TouchWalk:
             raise WalkFailure('[%s] %s has no room on the page: %s' % (self.held, label(window + '/' + control),
                                                                        fmt(rect)))
         x, y = centre(rect)
-        self.tap_at(x, y)
         if twice:
-            time.sleep(0.12)
+            self.page.double_tap(x, y, gap=0.12)
+        else:
             self.tap_at(x, y)
 
     def tap_switcher(self, window):
@@ -580,9 +583,13 @@ class TouchWalk:
                     above = c[1] + c[3]
                 else:
                     width = w - c[2]
-            if rect[2] < width - 16 and rect[3] < room - above - 16:
+            # What the layout itself leaves, at the page's scale: the spacing
+            # by the clock, the switcher's margin above its entries.
+            slack = max(16, LAYOUT_SLACK * s)
+            if rect[2] < width - slack and rect[3] < room - above - slack:
                 return 'it is drawn %s CSS px (scale %.2f) on a %dx%d page: it fills neither the width ' \
-                       'nor the %.0f px above the switcher' % (size(rect), s, w, h, room)
+                       'nor the %.0f px above the switcher%s' % (
+                           size(rect), s, w, h, room, ' left by the clock' if above else '')
             return None
         state = self.wait(wrong, '%s drawn large' % window)
         w, h = state['page']
@@ -637,9 +644,10 @@ class TouchWalk:
             return None
         self.wait(wrong, '%s %s' % (window, 'minimised' if minimised else 'gone'), STEP_SECONDS, hard=True)
 
-    def clock_in_sight(self):
-        """The clock, while it is visible, stays on the page at its own size
-        or larger, and ticks there."""
+    def clock_in_sight(self, window):
+        """The clock, while it is visible, stays on the page and ticks there,
+        drawn at the scale of the window in use: at its own size or larger,
+        but where the page is too low for the window at its own size."""
         state = self.state()
         clock = state['windows'].get(names.clock)
         if not clock:
@@ -651,10 +659,12 @@ class TouchWalk:
             self.fault('the clock stands at %s, partly off the %dx%d page' % (fmt(rect), w, h))
             return
         # The page is drawn at one scale: the clock at the window in use's,
-        # never below its own size.
-        if self.compact and not all(a >= b - 2 for a, b in zip(rect[2:], frame_size(names.clock))):
-            self.fault('the clock is drawn %s CSS px, smaller than its own size %s' % (
-                size(rect), size((0, 0) + frame_size(names.clock))))
+        # never below its own size where that window is drawn at its own
+        # size or larger.
+        least = min(1.0, self.scale_of(state, window)) if window in state['windows'] else 1.0
+        if self.compact and not all(a >= b * least - 2 for a, b in zip(rect[2:], frame_size(names.clock))):
+            self.fault('the clock is drawn %s CSS px, smaller than %s, its own size at the scale %.2f of %s' % (
+                size(rect), size((0, 0) + tuple(v * least for v in frame_size(names.clock))), least, window))
         before = self.shot()
         deadline = time.monotonic() + 2.5
         while self.shot().differs(before, rect) == 0:
@@ -755,7 +765,7 @@ def load(walk, url):
 def prompt_ok(walk):
     walk.tap(names.startPrompt, 'Command1')
     walk.arrive(names.mainPage, 'main-page', gone=[names.startPrompt])
-    walk.clock_in_sight()
+    walk.clock_in_sight(names.mainPage)
 
 
 def pythagoras(walk):
@@ -838,7 +848,7 @@ def calculator(walk):
     typed = {(n, 'A'): walk.value(n, 'A'), (n, 'B'): walk.value(n, 'B'), (n, 'C'): walk.value(n, 'C')}
     walk.turn()
     walk.kept('with the sum shown', typed, n)
-    walk.clock_in_sight()
+    walk.clock_in_sight(n)
     walk.save('calculator-turned')
 
     # A letter: the notice beside its box; a turn keeps it there.
