@@ -745,21 +745,59 @@ def resize_walk(args, case):
         check(not page_threw(page), '%s: the page threw: %s' % (case, page_threw(page)))
 
 
-def two_finger_pinch(page, x, y, start, end, count=12):
-    """Two fingers down either side of (x, y), start CSS px from it, drawn
-    apart to end px: a pinch that zooms in, as the browser recognises it from
-    real touches. (Input.synthesizePinchGesture with touch as its source
-    zooms not even a bare page in headless Chromium 156; from the default
-    source it is a touch pad's pinch, which goes around touch events.)"""
-    def fingers(d):  # the first finger on the right, the second on the left
-        return [{'x': x + d, 'y': y, 'id': 0, 'radiusX': 1, 'radiusY': 1, 'force': 1},
-                {'x': x - d, 'y': y, 'id': 1, 'radiusX': 1, 'radiusY': 1, 'force': 1}]
-    page.send('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': fingers(start)})
-    for n in range(1, count + 1):
-        time.sleep(0.016)
-        page.send('Input.dispatchTouchEvent', {'type': 'touchMove',
-                                               'touchPoints': fingers(start + (end - start) * n / count)})
+# The visual viewport as the page last drew it: its scale, its offset from
+# the layout's corner and its size, in CSS pixels.
+VISUAL_VIEWPORT = ('[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop, '
+                   'visualViewport.width, visualViewport.height]')
+
+
+def settled_viewport(page, frames=6, timeout=15):
+    """The visual viewport once it has held still for a number of the page's
+    frames in a row: a pinch's zoom and any scroll after it are done, and the
+    browser has drawn (and the protocol knows) the scale that the page shows."""
+    return page.evaluate(
+        '(function () {'
+        ' return new Promise(function (resolve) {'
+        '  var last = null, still = 0, until = performance.now() + %d;'
+        '  function look() {'
+        '   var now = %s;'
+        '   still = last && now.every(function (v, i) { return Math.abs(v - last[i]) < 1e-3; }) ? still + 1 : 0;'
+        '   last = now;'
+        '   if (still >= %d || performance.now() > until) resolve(now); else requestAnimationFrame(look);'
+        '  }'
+        '  requestAnimationFrame(look);'
+        ' });'
+        '})()' % (timeout * 1000, VISUAL_VIEWPORT, frames), timeout=timeout + 30)
+
+
+def two_finger_pinch(page, x, y, start, zoom, farthest):
+    """Two fingers down either side of (x, y) of the screen, start CSS px
+    from it, drawn apart until the page shows itself zoom times as large or
+    the fingers are farthest px from (x, y): a pinch that zooms in, as the
+    browser recognises it from real touches (it zooms once the fingers have
+    gone some way apart). (Input.synthesizePinchGesture with touch as its
+    source zooms not even a bare page in headless Chromium 156; from the
+    default source it is a touch pad's pinch, which goes around touch
+    events.) The protocol takes a touch's place in CSS pixels of what the
+    zoom shows, and the browser draws it on the screen at the scale it last
+    drew: fingers given at fixed places would run apart on the screen as the
+    page zooms, and their midpoint off with the scale (the page zoomed to
+    its limit and flung aside, more or less as a loaded machine let the
+    frames come). So every move waits for the zoom of the move before it to
+    be drawn, and places the fingers where they stand on the screen at that
+    scale. Returns the visual viewport as the pinch left it."""
+    def fingers(d, scale):  # the first finger on the right, the second on the left
+        return [{'x': (x + d) / scale, 'y': y / scale, 'id': 0, 'radiusX': 1, 'radiusY': 1, 'force': 1},
+                {'x': (x - d) / scale, 'y': y / scale, 'id': 1, 'radiusX': 1, 'radiusY': 1, 'force': 1}]
+    scale = settled_viewport(page)[0]
+    page.send('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': fingers(start, scale)})
+    d = start
+    while scale < zoom and d < farthest:
+        d = min(d + start / 8, farthest)
+        page.send('Input.dispatchTouchEvent', {'type': 'touchMove', 'touchPoints': fingers(d, scale)})
+        scale = settled_viewport(page, frames=3)[0]
     page.send('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+    return settled_viewport(page)
 
 
 def mirror_centre(page, window, control, timeout=30):
@@ -797,13 +835,11 @@ def pinch_zoom(args, case, width, height, ratio, mobile):
             cancel = walker.control_centre(names.startPrompt, 'Command2')
         centre = ((ok[0] + cancel[0]) / 2, (ok[1] + cancel[1]) / 2)
         # The fingers start on the buttons, or 40 px from between them where
-        # the buttons stand wider apart, and are drawn 2.5 times as far apart.
+        # the buttons stand wider apart, and are drawn apart until the page
+        # shows itself 2.5 times as large, at most 5 times as far apart.
         start = min(cancel[0] - centre[0], 40)
-        two_finger_pinch(page, centre[0], centre[1], start, 2.5 * start)
-        time.sleep(0.5)
-        scale, dx, dy, seen_width, seen_height = page.evaluate(
-            '[visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop, '
-            'visualViewport.width, visualViewport.height]')
+        scale, dx, dy, seen_width, seen_height = two_finger_pinch(page, centre[0], centre[1], start, 2.5,
+                                                                  5 * start)
         check(scale > 1.5, '%s: a pinch left the page at scale %.2f' % (case, scale))
         walker.save('zoomed')
         check(walker.element_shown('#qtcanvas') and not walker.element_shown('#ended'),
@@ -814,13 +850,16 @@ def pinch_zoom(args, case, width, height, ratio, mobile):
         check(0 <= at[0] < seen_width and 0 <= at[1] < seen_height,
               '%s: Ok at %s is out of sight at scale %.2f' % (case, fmt(ok), scale))
         page.tap(*at)
-        time.sleep(0.5)
+        # The tap is taken while zoomed: the main page's element comes into
+        # the page's tree before the zoom is let go of.
+        main_page = 'document.querySelector(\'#schoolmath-mirror [data-id="%s"]\') !== null' % names.mainPage
+        try:
+            page.wait_for(main_page)
+        except TimeoutError:
+            check(False, '%s: no main page after a tap on Ok at %s at scale %.2f' % (case, fmt(at), scale))
         page.send('Emulation.setPageScaleFactor', {'pageScaleFactor': 1})
-        time.sleep(0.3)
+        settled_viewport(page)
         if mobile:
-            page.wait_for('document.querySelector(\'#schoolmath-mirror [data-id="%s"]\') !== null'
-                          % names.mainPage)
-            time.sleep(0.5)
             walker.save('ok-tapped-while-zoomed')
         else:
             walker.wait_window(names.mainPage, what=' after a tap on Ok at scale %.2f' % scale)
