@@ -978,7 +978,7 @@ def single_file_unzipped_by_script(args, case):
     prompt comes as ever, from file://."""
     check(args.single_file and os.path.exists(args.single_file), 'no single-file page given')
     url = 'file://' + urllib.parse.quote(os.path.abspath(args.single_file))
-    with chromium.Chromium(lang='ru') as browser:
+    with engines.browser('chromium', 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', 'file://')
         page.add_script_on_load('delete window.DecompressionStream;')
         walker = Walker(page, (1280, 1024, 1), args.shots, case)
@@ -1038,7 +1038,7 @@ def loading_bar_moves(args, case):
     back), the loading notice's bar moves: its pixels differ from one
     screenshot to the next, its block runs the page's own keyframes, and
     once the request goes on the program starts as ever."""
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser('chromium', 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         walker = Walker(page, (1280, 1024, 1), args.shots, case)
         page.send('Fetch.enable', {'patterns': [{'urlPattern': '*/schoolmath.wasm', 'requestStage': 'Request'}]})
@@ -1079,7 +1079,7 @@ def permissions_refused(args, case):
     """A browser that knows none of the clipboard's permissions (WebKit
     rejects a query for either with a TypeError): the page starts with no
     unhandled rejection, and the prompt comes as ever."""
-    with served(args.page) as server, chromium.Chromium(lang='ru') as browser:
+    with served(args.page) as server, engines.browser('chromium', 'ru') as browser:
         page = open_page(browser, 1280, 1024, 1, 'ru', server.origin)
         page.add_script_on_load('''(() => {
             const query = navigator.permissions.query.bind(navigator.permissions);
