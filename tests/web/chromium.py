@@ -491,6 +491,22 @@ def _key_fields(key):
     raise ValueError('unknown key %r' % key)
 
 
+def wait_until_truthy(evaluate, expression, timeout, interval, failure):
+    """Evaluates a JavaScript expression until it is truthy and returns its
+    value; an evaluation that raises `failure` counts as not yet."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = evaluate(expression)
+        except failure:
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError('%s did not hold in %s s' % (expression, timeout))
+        time.sleep(interval)
+
+
 class Page:
     """One tab: its DevTools session, console and events."""
 
@@ -634,17 +650,7 @@ class Page:
 
     def wait_for(self, expression, timeout=30, interval=0.05):
         """Waits until a JavaScript expression is truthy; returns its value."""
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                value = self.evaluate(expression)
-            except DevToolsError:
-                value = None
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TimeoutError('%s did not hold in %s s' % (expression, timeout))
-            time.sleep(interval)
+        return wait_until_truthy(self.evaluate, expression, timeout, interval, DevToolsError)
 
     def add_script_on_load(self, source):
         """JavaScript run in every document before its own scripts."""

@@ -171,17 +171,7 @@ class ActionDriver:
             self.perform(key_actions(list(text)))
 
     def wait_for(self, expression, timeout=30, interval=0.05):
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                value = self.evaluate(expression)
-            except DriverError:
-                value = None
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TimeoutError('%s did not hold in %s s' % (expression, timeout))
-            time.sleep(interval)
+        return chromium.wait_until_truthy(self.evaluate, expression, timeout, interval, DriverError)
 
     STORAGE = '''(async () => ({
         local: Object.keys(localStorage),
